@@ -1,0 +1,8 @@
+#pragma once
+// Angles: the degree conversion of stored files and the guarded arctangent.
+
+// Slightly below pi / 180; stored files hold angles in degrees converted with exactly this.
+inline constexpr double kDegreesToRadians = 0.01745329237161969;
+
+// 0 when y and x are both zero (of either sign), else atan2(y, x) in radians.
+double SafeAtan2(double y, double x);
