@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -427,6 +428,49 @@ TEST_F(ArenaTest, NoBlockMeansNullAndTheNextRequestTriesAgain) {
     EXPECT_EQ(ArenaAlloc(40000), nullptr);
     SetCountedHeapFilter(nullptr);
     EXPECT_NE(ArenaAlloc(10), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Random churn on a pool: every record keeps its own bytes, new records read as zero, and
+// the pool is empty again once everything has been freed.
+TEST_F(PoolTest, RandomChurnKeepsRecordsIntactAndZeroFilled) {
+    struct Live {
+        unsigned char* p;
+        std::size_t n;
+        unsigned char fill;
+    };
+    std::vector<Live> live;
+    std::uint32_t seed = 99;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int step = 0; step < 20000; ++step) {
+        if (live.empty() || next() % 3 != 0) {
+            // Mostly small records, now and then one larger than a block.
+            const std::size_t n = next() % 50 == 0 ? 33000 + next() % 5000 : 1 + next() % 300;
+            auto* p = static_cast<unsigned char*>(PoolAllocFrom(pool, n));
+            ASSERT_NE(p, nullptr);
+            ASSERT_TRUE(AllZero(p, n)) << "step " << step;
+            const auto fill = static_cast<unsigned char>(1 + next() % 255);
+            std::memset(p, fill, n);
+            live.push_back({p, n, fill});
+        } else {
+            const std::size_t i = next() % live.size();
+            const Live r = live[i];
+            for (std::size_t k = 0; k < r.n; ++k)
+                ASSERT_EQ(r.p[k], r.fill) << "step " << step;
+            PoolFreeTo(pool, r.p);
+            live[i] = live.back();
+            live.pop_back();
+        }
+    }
+    for (const Live& r : live) {
+        for (std::size_t k = 0; k < r.n; ++k)
+            ASSERT_EQ(r.p[k], r.fill);
+        PoolFreeTo(pool, r.p);
+    }
+    EXPECT_EQ(pool.head, nullptr);
 }
 
 } // namespace
