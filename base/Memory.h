@@ -22,6 +22,7 @@
 void* CountedAlloc(std::size_t n);
 void CountedFree(void* p);
 // The stored size word of a block: its requested size plus 4.
+inline constexpr std::uint64_t kCountedSizeExtra = 4;
 std::uint64_t CountedSize(const void* p);
 std::uint64_t CountedTotal();
 

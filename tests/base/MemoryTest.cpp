@@ -434,6 +434,32 @@ TEST_F(ArenaTest, NoBlockMeansNullAndTheNextRequestTriesAgain) {
 
 namespace {
 
+// The allocation the pool's rules call for: the first free chunk large enough, visiting the
+// blocks newest first and each block's free list from its highest chunk. Null when no block
+// has one. Also checks each free list: descending, no two chunks adjacent, the free bytes.
+unsigned char* ExpectedFirstFit(const MemPool& pool, std::size_t n) {
+    const std::size_t chunk = PoolChunkSize(n);
+    unsigned char* found = nullptr;
+    for (PoolBlock* b = pool.head; b; b = b->next) {
+        auto* base = reinterpret_cast<unsigned char*>(b);
+        std::uint32_t total = 0;
+        std::uint32_t previous = 0;
+        for (std::uint32_t off = b->firstFree; off;) {
+            std::uint32_t size, next;
+            std::memcpy(&size, base + off, 4);
+            std::memcpy(&next, base + off + 4, 4);
+            EXPECT_TRUE(previous == 0 || off + size < previous) << "list order or adjacency";
+            total += size;
+            if (!found && size >= chunk && b->freeBytes >= chunk)
+                found = base + off + kPoolChunkHeader;
+            previous = off;
+            off = next;
+        }
+        EXPECT_EQ(total, b->freeBytes);
+    }
+    return found;
+}
+
 // Random churn on a pool: every record keeps its own bytes, new records read as zero, and
 // the pool is empty again once everything has been freed.
 TEST_F(PoolTest, RandomChurnKeepsRecordsIntactAndZeroFilled) {
@@ -449,8 +475,14 @@ TEST_F(PoolTest, RandomChurnKeepsRecordsIntactAndZeroFilled) {
         if (live.empty() || next() % 3 != 0) {
             // Mostly small records, now and then one larger than a block.
             const std::size_t n = next() % 50 == 0 ? 33000 + next() % 5000 : 1 + next() % 300;
+            unsigned char* expected = ExpectedFirstFit(pool, n);
+            PoolBlock* headBefore = pool.head;
             auto* p = static_cast<unsigned char*>(PoolAllocFrom(pool, n));
             ASSERT_NE(p, nullptr);
+            if (expected)
+                ASSERT_EQ(p, expected) << "step " << step;
+            else
+                ASSERT_NE(pool.head, headBefore) << "a new block serves it";
             ASSERT_TRUE(AllZero(p, n)) << "step " << step;
             const auto fill = static_cast<unsigned char>(1 + next() % 255);
             std::memset(p, fill, n);
