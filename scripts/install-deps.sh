@@ -8,7 +8,7 @@ packages=(
     # toolchain
     g++ cmake ninja-build pkg-config
     # tests and benchmarks
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    googletest libgtest-dev libgmock-dev libbenchmark-dev locales
 )
 
 missing=()
