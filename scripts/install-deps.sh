@@ -9,6 +9,8 @@ packages=(
     g++ cmake ninja-build pkg-config
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev locales
+    # the window system layer
+    qt6-base-dev
 )
 
 missing=()

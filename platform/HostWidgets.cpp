@@ -1,0 +1,301 @@
+#include "platform/HostWidgets.h"
+
+#include "platform/MdiClient.h"
+#include "platform/NonClient.h"
+#include "platform/Placement.h"
+#include "platform/ProgramText.h"
+#include "platform/Rects.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace win::detail {
+
+namespace {
+
+// Draws a child window's border; the frames of top-level windows and MDI children are
+// drawn by the window manager and by QMdiSubWindow.
+class ChildFrameWidget : public QWidget {
+public:
+    ChildFrameWidget(HWND window, QWidget* parent) : QWidget(parent), window_(window) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const WindowRecord* record = Lookup(window_);
+        if (record == nullptr)
+            return;
+        Insets insets = NonClientInsets(record->style, false);
+        if (insets.left == 0)
+            return;
+        QPainter painter(this);
+        QColor colour = (record->style & (WS_THICKFRAME | WS_DLGFRAME)) ? QColor(192, 192, 192)
+                                                                        : QColor(0, 0, 0);
+        QRegion frame = QRegion(rect()) - QRegion(rect().adjusted(insets.left, insets.top,
+                                                                  -insets.right, -insets.bottom));
+        for (const QRect& part : frame)
+            painter.fillRect(part, colour);
+    }
+
+private:
+    HWND window_;
+};
+
+Qt::WindowStates QtState(ShowState state) {
+    switch (state) {
+    case ShowState::Minimized:
+        return Qt::WindowMinimized;
+    case ShowState::Maximized:
+        return Qt::WindowMaximized;
+    default:
+        return Qt::WindowNoState;
+    }
+}
+
+ShowState StateOf(Qt::WindowStates states) {
+    if (states & Qt::WindowMinimized)
+        return ShowState::Minimized;
+    if (states & Qt::WindowMaximized)
+        return ShowState::Maximized;
+    return ShowState::Normal;
+}
+
+Qt::WindowFlags TopLevelFlags(DWORD style) {
+    if ((style & WS_CAPTION) != WS_CAPTION)
+        return Qt::Window | Qt::FramelessWindowHint;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+int MenuBarHeight(QMainWindow* main, int width) {
+    QWidget* bar = main->menuWidget();
+    if (bar == nullptr || !bar->isVisibleTo(main))
+        return 0;
+    int height = bar->hasHeightForWidth() ? bar->heightForWidth(width) : -1;
+    return height > 0 ? height : bar->sizeHint().height();
+}
+
+void BuildTopLevel(WindowRecord& record) {
+    const WindowRecord* owner = Lookup(record.owner);
+    QWidget* ownerHost = owner != nullptr ? owner->host.data() : nullptr;
+    auto* main = new QMainWindow(ownerHost, TopLevelFlags(record.style));
+    auto* client = new ClientWidget(record.handle, main);
+    main->setCentralWidget(client);
+    main->setFocusPolicy(Qt::NoFocus);
+    TagWidget(main, record.handle, WidgetPart::NonClient);
+    record.host = main;
+    record.client = client;
+}
+
+void BuildChild(WindowRecord& record) {
+    auto* frame = new ChildFrameWidget(record.handle, ClientWidgetOf(record.parent));
+    auto* client = new ClientWidget(record.handle, frame);
+    TagWidget(frame, record.handle, WidgetPart::NonClient);
+    record.host = frame;
+    record.client = client;
+}
+
+void BuildMdiChild(WindowRecord& record) {
+    QMdiArea* area = MdiAreaOf(record.parent);
+    auto* sub = new QMdiSubWindow;
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setFocusPolicy(Qt::NoFocus);
+    auto* client = new ClientWidget(record.handle, nullptr);
+    sub->setWidget(client);
+    // The program's accelerators decide what Ctrl+F4 and the rest do.
+    if (QMenu* menu = sub->systemMenu()) {
+        for (QAction* action : menu->actions())
+            action->setShortcuts({});
+    }
+    TagWidget(sub, record.handle, WidgetPart::NonClient);
+    record.host = sub;
+    record.client = client;
+    if (area != nullptr)
+        area->addSubWindow(sub);
+}
+
+} // namespace
+
+ClientWidget::ClientWidget(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    TagWidget(this, window, WidgetPart::Client);
+}
+
+void ClientWidget::SetContent(QWidget* content) {
+    content_ = content;
+    if (content != nullptr)
+        content->setGeometry(rect());
+}
+
+void ClientWidget::paintEvent(QPaintEvent* event) {
+    const WindowRecord* record = Lookup(window_);
+    if (record == nullptr || record->windowClass == nullptr)
+        return;
+    if (std::optional<QColor> colour = BackgroundColor(record->windowClass->info.hbrBackground)) {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), *colour);
+    }
+}
+
+void ClientWidget::resizeEvent(QResizeEvent*) {
+    if (content_ != nullptr)
+        content_->setGeometry(rect());
+}
+
+void BuildHostWidgets(WindowRecord& record) {
+    switch (record.hostKind) {
+    case HostKind::TopLevel:
+        BuildTopLevel(record);
+        break;
+    case HostKind::Child:
+        BuildChild(record);
+        break;
+    case HostKind::MdiChild:
+        BuildMdiChild(record);
+        break;
+    }
+    record.host->setVisible(false);
+    ApplyTitle(record);
+}
+
+void SetWindowContent(HWND window, QWidget* content) {
+    WindowRecord* record = Lookup(window);
+    if (record == nullptr || record->client == nullptr || content == nullptr)
+        return;
+    content->setParent(record->client);
+    content->setFocusPolicy(Qt::NoFocus);
+    content->setMouseTracking(true);
+    TagWidget(content, window, WidgetPart::Content);
+    record->content = content;
+    static_cast<ClientWidget*>(record->client.data())->SetContent(content);
+    content->show();
+}
+
+void DiscardHostWidgets(WindowRecord& record) {
+    QWidget* host = record.host.data();
+    record.host = nullptr;
+    record.client = nullptr;
+    record.content = nullptr;
+    if (host == nullptr)
+        return;
+    if (record.hostKind == HostKind::MdiChild)
+        RemoveMdiSubWindow(record.parent, host);
+    delete host;
+}
+
+void ApplyGeometry(WindowRecord& record) {
+    if (record.host == nullptr)
+        return;
+    record.applyingGeometry = true;
+    QWidget* host = record.host;
+    RECT client = ClientRectInWindow(record.rect, record.style, HasMenuBar(record));
+    switch (record.hostKind) {
+    case HostKind::TopLevel: {
+        auto* main = static_cast<QMainWindow*>(host);
+        if (main->windowState() != QtState(record.state))
+            main->setWindowState(QtState(record.state));
+        if (record.state == ShowState::Normal) {
+            int bar = MenuBarHeight(main, Width(client));
+            main->setGeometry(client.left, client.top - bar, Width(client), Height(client) + bar);
+        }
+        break;
+    }
+    case HostKind::MdiChild: {
+        MdiChangeScope scope(record.parent);
+        auto* sub = static_cast<QMdiSubWindow*>(host);
+        if (sub->windowState() != QtState(record.state))
+            sub->setWindowState(QtState(record.state));
+        if (record.state == ShowState::Normal) {
+            QMargins m = sub->contentsMargins();
+            sub->setGeometry(client.left - m.left(), client.top - m.top(),
+                             Width(client) + m.left() + m.right(),
+                             Height(client) + m.top() + m.bottom());
+        } else if (record.state == ShowState::Minimized) {
+            sub->move(record.rect.left, record.rect.top);
+        }
+        break;
+    }
+    case HostKind::Child:
+        host->setGeometry(record.rect.left, record.rect.top, Width(record.rect),
+                          Height(record.rect));
+        if (record.client != nullptr)
+            record.client->setGeometry(client.left - record.rect.left, client.top - record.rect.top,
+                                       Width(client), Height(client));
+        break;
+    }
+    record.applyingGeometry = false;
+}
+
+void ApplyVisibility(WindowRecord& record) {
+    if (record.host == nullptr || record.host->isHidden() != record.IsVisible())
+        return;
+    std::optional<MdiChangeScope> scope;
+    if (record.hostKind == HostKind::MdiChild)
+        scope.emplace(record.parent);
+    record.applyingGeometry = true;
+    record.host->setVisible(record.IsVisible());
+    record.applyingGeometry = false;
+}
+
+void ApplyTitle(const WindowRecord& record) {
+    if (record.host != nullptr && record.hostKind != HostKind::Child)
+        record.host->setWindowTitle(ToQtText(record.text));
+}
+
+void ApplyMenuBarVisibility(WindowRecord& record) {
+    auto* main = qobject_cast<QMainWindow*>(record.host.data());
+    if (main == nullptr)
+        return;
+    bool wanted = record.menu != nullptr;
+    if (!wanted && main->menuWidget() == nullptr)
+        return;
+    record.applyingGeometry = true;
+    main->menuBar()->setVisible(wanted);
+    record.applyingGeometry = false;
+}
+
+std::optional<QtPlacement> ReadQtPlacement(const WindowRecord& record) {
+    QWidget* host = record.host.data();
+    QWidget* client = record.client.data();
+    if (host == nullptr || client == nullptr || !host->isVisible() ||
+        record.hostKind == HostKind::Child)
+        return std::nullopt;
+    ShowState state = StateOf(host->windowState());
+    if (state == ShowState::Minimized) {
+        RECT rect = record.hostKind == HostKind::MdiChild ? ToRect(host->geometry()) : record.rect;
+        return QtPlacement{rect, state};
+    }
+    QPoint origin = record.hostKind == HostKind::TopLevel
+                        ? client->mapToGlobal(QPoint(0, 0))
+                        : client->mapTo(host->parentWidget(), QPoint(0, 0));
+    RECT clientRect = ToRect(QRect(origin, client->size()));
+    return QtPlacement{WindowRectAroundClient(clientRect, record.style, HasMenuBar(record)), state};
+}
+
+std::optional<QColor> BackgroundColor(HBRUSH brush) {
+    // Brush objects come with drawing; until then the system-colour brushes are known.
+    switch (reinterpret_cast<std::uintptr_t>(brush)) {
+    case COLOR_WINDOW + 1:
+        return QColor(255, 255, 255);
+    case COLOR_APPWORKSPACE + 1:
+        return QColor(128, 128, 128);
+    case COLOR_BTNFACE + 1:
+        return QColor(192, 192, 192);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace win::detail

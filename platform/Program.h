@@ -1,0 +1,19 @@
+#pragma once
+// The program's entry: main hands over to RunProgram, which starts the window system and
+// calls the program's WinMain with the instance handle (the process id, so that two running
+// copies have distinct class names), no previous instance, the command line after the
+// program name and SW_SHOWDEFAULT. WinMain's result is the process's exit code.
+
+#include "platform/WinTypes.h"
+
+namespace win {
+
+using WinMainFunction = int (*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,
+                                int showCommand);
+
+int RunProgram(int argc, char** argv, WinMainFunction winMain);
+
+// The instance handle given to WinMain.
+HINSTANCE ProgramInstance();
+
+} // namespace win

@@ -1,0 +1,57 @@
+#pragma once
+// What the program asks of the system: metrics, time, its own file name, memory and disk
+// space.
+
+#include "platform/WinTypes.h"
+
+namespace win {
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CYCAPTION = 4;
+constexpr int SM_CXBORDER = 5;
+constexpr int SM_CYBORDER = 6;
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
+constexpr int SM_CYMENU = 15;
+constexpr int SM_CXFULLSCREEN = 16;
+constexpr int SM_CYFULLSCREEN = 17;
+constexpr int SM_CXFRAME = 32;
+constexpr int SM_CYFRAME = 33;
+constexpr int SM_CXDOUBLECLK = 36;
+constexpr int SM_CYDOUBLECLK = 37;
+
+// The full-screen client area (16, 17) is the work area less a caption. Unknown indices
+// answer 0.
+int GetSystemMetrics(int index);
+
+// Milliseconds on a clock that never goes back; wraps after 49.7 days.
+DWORD GetTickCount();
+
+// The program file's full name in the stored form ("C:\..."), at most size - 1 bytes and
+// the terminating zero; answers the number of bytes written before it.
+DWORD GetModuleFileName(HINSTANCE instance, LPSTR buffer, DWORD size);
+
+struct MEMORYSTATUS {
+    DWORD dwLength;
+    DWORD dwMemoryLoad;
+    SIZE_T dwTotalPhys;
+    SIZE_T dwAvailPhys;
+    SIZE_T dwTotalPageFile;
+    SIZE_T dwAvailPageFile;
+    SIZE_T dwTotalVirtual;
+    SIZE_T dwAvailVirtual;
+};
+void GlobalMemoryStatus(MEMORYSTATUS* status);
+
+struct ULARGE_INTEGER {
+    std::uint64_t QuadPart;
+};
+// `directory` in the stored form; null for the current directory. Any out pointer may be
+// null.
+BOOL GetDiskFreeSpaceEx(LPCSTR directory, ULARGE_INTEGER* freeBytesAvailable,
+                        ULARGE_INTEGER* totalBytes, ULARGE_INTEGER* totalFreeBytes);
+
+} // namespace win
