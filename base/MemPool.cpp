@@ -1,6 +1,7 @@
 #include "base/Memory.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 // A chunk header is 8 bytes: its size and the offset of the next free chunk from the
@@ -48,10 +49,22 @@ void* TakeChunk(PoolBlock* b, std::uint32_t* link, std::uint32_t offset, std::ui
     return reinterpret_cast<char*>(c) + kPoolChunkHeader;
 }
 
+void ForgetByAddress(MemPool& pool) {
+    std::free(pool.byAddress);
+    pool.byAddress = nullptr;
+    pool.blockCount = 0;
+    pool.byAddressCapacity = 0;
+}
+
 void* AllocFromBlocks(MemPool& pool, std::uint32_t chunk) {
+    if (pool.largestFree < chunk)
+        return nullptr;
+    std::uint32_t poolLargest = 0;
     for (PoolBlock* b = pool.head; b; b = b->next) {
-        if (b->freeBytes < chunk || b->largestFree < chunk)
+        if (b->freeBytes < chunk || b->largestFree < chunk) {
+            poolLargest = std::max(poolLargest, b->largestFree);
             continue;
+        }
         std::uint32_t largest = 0;
         std::uint32_t* link = &b->firstFree;
         while (*link) {
@@ -62,13 +75,48 @@ void* AllocFromBlocks(MemPool& pool, std::uint32_t chunk) {
             link = &ChunkAt(b, *link)->nextFree;
         }
         b->largestFree = largest;
+        poolLargest = std::max(poolLargest, largest);
     }
+    pool.largestFree = poolLargest;
     return nullptr;
+}
+
+bool AddressBefore(const PoolBlock* a, const PoolBlock* b) {
+    return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+}
+
+bool InsertByAddress(MemPool& pool, PoolBlock* b) {
+    if (pool.blockCount == pool.byAddressCapacity) {
+        const std::uint32_t capacity = pool.byAddressCapacity ? pool.byAddressCapacity * 2 : 16;
+        void* grown = std::realloc(pool.byAddress, capacity * sizeof(PoolBlock*));
+        if (!grown)
+            return false;
+        pool.byAddress = static_cast<PoolBlock**>(grown);
+        pool.byAddressCapacity = capacity;
+    }
+    PoolBlock** end = pool.byAddress + pool.blockCount;
+    PoolBlock** at = std::lower_bound(pool.byAddress, end, b, AddressBefore);
+    std::memmove(at + 1, at, static_cast<std::size_t>(end - at) * sizeof(PoolBlock*));
+    *at = b;
+    ++pool.blockCount;
+    return true;
+}
+
+void RemoveByAddress(MemPool& pool, PoolBlock* b) {
+    PoolBlock** end = pool.byAddress + pool.blockCount;
+    PoolBlock** at = std::lower_bound(pool.byAddress, end, b, AddressBefore);
+    std::memmove(at, at + 1, static_cast<std::size_t>(end - at - 1) * sizeof(PoolBlock*));
+    if (--pool.blockCount == 0)
+        ForgetByAddress(pool);
 }
 
 PoolBlock* AddBlock(MemPool& pool, std::size_t size, bool mayJump) {
     const std::size_t bytes = std::max(kPoolBlockMinimum, size + kPoolBlockHeader);
     void* p = CountedAlloc(bytes);
+    if (p && !InsertByAddress(pool, static_cast<PoolBlock*>(p))) {
+        CountedFree(p);
+        p = nullptr;
+    }
     if (!p) {
         RunPurge();
         if (mayJump && IsMemoryRecoveryArmed())
@@ -85,6 +133,7 @@ PoolBlock* AddBlock(MemPool& pool, std::size_t size, bool mayJump) {
     only->nextFree = 0;
     b->next = pool.head;
     pool.head = b;
+    pool.largestFree = std::max(pool.largestFree, b->largestFree);
     return b;
 }
 
@@ -111,11 +160,18 @@ void* PoolAllocImpl(MemPool& pool, std::size_t n, bool mayJump) {
 
 PoolBlock* OwningBlock(MemPool& pool, const char* chunk) {
     const auto at = reinterpret_cast<std::uintptr_t>(chunk);
-    for (PoolBlock* b = pool.head; b; b = b->next) {
-        const auto base = reinterpret_cast<std::uintptr_t>(b);
-        if (base + kDataStart <= at && at < base + kDataStart + b->dataSize)
-            return b;
-    }
+    PoolBlock** end = pool.byAddress + pool.blockCount;
+    // The last block that starts at or below the chunk.
+    PoolBlock** after =
+        std::upper_bound(pool.byAddress, end, at, [](std::uintptr_t a, PoolBlock* b) {
+            return a < reinterpret_cast<std::uintptr_t>(b);
+        });
+    if (after == pool.byAddress)
+        return nullptr;
+    PoolBlock* b = after[-1];
+    const auto base = reinterpret_cast<std::uintptr_t>(b);
+    if (base + kDataStart <= at && at < base + kDataStart + b->dataSize)
+        return b;
     return nullptr;
 }
 
@@ -124,6 +180,7 @@ void ReleaseBlock(MemPool& pool, PoolBlock* b) {
     while (*link != b)
         link = &(*link)->next;
     *link = b->next;
+    RemoveByAddress(pool, b);
     CountedFree(b);
 }
 
@@ -193,6 +250,7 @@ void PoolFreeTo(MemPool& pool, void* p) {
     }
 
     b->largestFree = std::max(b->largestFree, ChunkAt(b, merged)->size);
+    pool.largestFree = std::max(pool.largestFree, b->largestFree);
     b->freeBytes += size;
     if (b->freeBytes == b->dataSize) {
         ReleaseBlock(pool, b);
@@ -222,6 +280,8 @@ void RenderPoolFree(void* p) {
 void RenderPoolFreeAll() {
     PoolBlock* b = RenderPool.head;
     RenderPool.head = nullptr;
+    RenderPool.largestFree = 0;
+    ForgetByAddress(RenderPool);
     while (b) {
         PoolBlock* next = b->next;
         CountedFree(b);

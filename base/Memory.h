@@ -53,6 +53,13 @@ static_assert(sizeof(PoolBlock) == kPoolBlockHeader);
 
 struct MemPool {
     PoolBlock* head = nullptr; // most recently added block first
+    // The pool's own bookkeeping: its blocks by address, so that a release finds its block
+    // without visiting every block, and at least the largest free chunk of any block, so
+    // that a request no block can hold goes straight to a new block.
+    PoolBlock** byAddress = nullptr;
+    std::uint32_t blockCount = 0;
+    std::uint32_t byAddressCapacity = 0;
+    std::uint32_t largestFree = 0;
 };
 
 extern constinit MemPool MainPool;
