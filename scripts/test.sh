@@ -9,6 +9,11 @@ build="$top/build-test"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTOR_SANITIZE=ON -DZENTOR_TESTS=ON -DZENTOR_BENCH=ON
 cmake --build "$build" -j "$(nproc)"
 
+# The optimised build the run command makes must compile too: it warns about other things.
+release="$top/build"
+cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTOR_TESTS=OFF -DZENTOR_BENCH=ON
+cmake --build "$release" -j "$(nproc)"
+
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
