@@ -1,0 +1,148 @@
+#include "geometry/Segment.h"
+
+#include "geometry/ControlPoint.h"
+#include "geometry/SegFile.h"
+#include "sculpt/SplineList.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constinit SegmentFileEntry* cacheHead = nullptr;
+constinit SegmentFileEntry* cacheTail = nullptr;
+
+constexpr float kNoPoint = 1e8f;
+
+void Widen(const Vector3& p, Vector3& min, Vector3& max) {
+    min.x = std::min(min.x, p.x);
+    min.y = std::min(min.y, p.y);
+    min.z = std::min(min.z, p.z);
+    max.x = std::max(max.x, p.x);
+    max.y = std::max(max.y, p.y);
+    max.z = std::max(max.z, p.z);
+}
+
+} // namespace
+
+Segment::~Segment() {
+    if (baseSplines != nullptr) {
+        FreeSplineList(baseSplines);
+        ReleaseSegmentFileEntry(SegmentFileEntryOf(baseSplines));
+    }
+    FreeSplineListCopy(&displaySplines);
+}
+
+Segment* Segment::FromMaterial(MaterialLayer* material, Segment* child, const String& modelFile) {
+    auto* segment = new Segment;
+    if (segment == nullptr)
+        return nullptr;
+    segment->layers = material;
+    segment->baseMatrix = IdentityMatrix;
+    segment->posedMatrix = IdentityMatrix;
+    segment->displayMode = kDisplayVector;
+    segment->firstChild = child;
+    segment->scale = UnitScale;
+    segment->currentScale = UnitScale;
+    segment->length = 1.0f;
+    std::int32_t loadMode = 0;
+    if (ReadSegmentFile(modelFile, &segment->baseSplines, &segment->pivot, &segment->boundsMin,
+                        &segment->boundsMax, &loadMode))
+        CopySplineList(*segment->baseSplines, &segment->displaySplines);
+    return segment;
+}
+
+void Segment::Intersect(const Vector3&, const Vector3&) {}
+
+void Segment::CollectInBox() {}
+
+// ---- the model-file cache -----------------------------------------------------------
+
+SegmentFileEntry* FirstSegmentFileEntry() {
+    return cacheHead;
+}
+
+SegmentFileEntry* AllocSegmentFileEntry(std::size_t size) {
+    void* memory = PoolAllocGeometry(size);
+    if (memory == nullptr)
+        return nullptr;
+    auto* entry = new (memory) SegmentFileEntry{};
+    if (cacheTail != nullptr)
+        cacheTail->next = entry;
+    else
+        cacheHead = entry;
+    cacheTail = entry;
+    return entry;
+}
+
+Spline** NewSegmentFileEntry(const String&, Vector3** pivot) {
+    SegmentFileEntry* entry = AllocSegmentFileEntry();
+    if (entry == nullptr)
+        return nullptr;
+    entry->useCount = 1;
+    *pivot = &entry->pivot;
+    return &entry->splines;
+}
+
+void ReleaseSegmentFileEntry(SegmentFileEntry* entry) {
+    if (entry->useCount-- > 1)
+        return;
+    SegmentFileEntry* before = nullptr;
+    for (SegmentFileEntry* e = cacheHead; e != nullptr && e != entry; e = e->next)
+        before = e;
+    (before != nullptr ? before->next : cacheHead) = entry->next;
+    if (cacheTail == entry)
+        cacheTail = before;
+    FreeSplineList(&entry->splines);
+    PoolFreeGeometry(entry);
+}
+
+SegmentFileEntry* SegmentFileEntryOf(Spline** splines) {
+    return reinterpret_cast<SegmentFileEntry*>(splines);
+}
+
+// ---- bounds -------------------------------------------------------------------------
+
+void SplineListBounds(const Spline* list, Vector3& min, Vector3& max, bool skipHidden) {
+    min = {kNoPoint, kNoPoint, kNoPoint};
+    max = {-kNoPoint, -kNoPoint, -kNoPoint};
+    for (const Spline* s = list; s != nullptr; s = s->next) {
+        for (const ControlPoint* p = s->first; p != nullptr; p = p->NextInWalk()) {
+            if (!skipHidden || (p->flags & kHidden) == 0)
+                Widen(*p->position, min, max);
+        }
+    }
+    if (min.x == kNoPoint) {
+        min = kDefaultBoundsMin;
+        max = kDefaultBoundsMax;
+    }
+}
+
+void AddBoxToBounds(const Matrix4x3& m, float minX, float minY, float minZ, float maxX, float maxY,
+                    float maxZ, Vector3& min, Vector3& max) {
+    for (int corner = 0; corner < 8; ++corner) {
+        Vector3 p{(corner & 1) ? maxX : minX, (corner & 2) ? maxY : minY,
+                  (corner & 4) ? maxZ : minZ};
+        Widen(TransformPoint(m, p), min, max);
+    }
+}
+
+void OffsetSplineList(Spline* list, const Vector3& v) {
+    for (Spline* s = list; s != nullptr; s = s->next) {
+        for (ControlPoint* p = s->first; p != nullptr; p = p->NextInWalk())
+            AddVec3(*p->position, v);
+    }
+}
+
+// ---- the segment tree ---------------------------------------------------------------
+
+Segment* FindSegmentByName(const String& name, Segment* first) {
+    const String wanted = name.FileNamePart();
+    for (Segment* s = first; s != nullptr; s = s->nextSibling) {
+        if (s->fileName.FileNamePart().Equals(wanted))
+            return s;
+        if (Segment* below = FindSegmentByName(name, s->firstChild))
+            return below;
+    }
+    return nullptr;
+}

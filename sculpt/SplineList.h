@@ -1,0 +1,56 @@
+#pragma once
+// Operations on whole spline lists: deep copies, ids, finding points, and the structural
+// edits the modelling tools share (splitting, reversing, joining and closing splines, and
+// stacking points).
+
+#include <cstdint>
+
+struct ControlPoint;
+struct Spline;
+
+// ---- copies and ids -----------------------------------------------------------------
+
+// A deep copy with the same shape, stacks and closures; no copied point is selected, and a
+// hook point is copied as a hook point. The destination is written only on success.
+bool CopySplineList(const Spline* source, Spline** destination);
+// Frees the points and splines of a list whose points are stacked only among themselves.
+void FreeSplineListCopy(Spline** head);
+void FreeSplineCopy(Spline** list);
+// Frees every spline with its points, taking each point out of its stack first.
+void FreeSplineList(Spline** list);
+
+// The point's id when it is in the list, else 0.
+std::int32_t PointIdInList(const Spline* list, const ControlPoint* point);
+// The largest id of the list; 0 for a list without points.
+std::int32_t MaxControlPointId(const Spline* list);
+// Every point whose id is above *maximum gets the next number above it, in list order;
+// *maximum becomes the last number given.
+void RenumberControlPoints(Spline* list, std::int32_t* maximum);
+
+// ---- finding ------------------------------------------------------------------------
+
+Spline* FindSplineOfPoint(Spline* list, const ControlPoint* point);
+// The first point with the id, or null.
+ControlPoint* FindControlPoint(Spline* list, std::int32_t id);
+// The point of the display list at the base point's place (same spline, same position).
+ControlPoint* FindDisplayCopy(const Spline* base, Spline* display, const ControlPoint* point);
+
+// ---- structure ----------------------------------------------------------------------
+
+// A new spline without points at the end: the address of its first-point field, or null
+// when out of memory.
+ControlPoint** AppendEmptySpline(Spline** list);
+// Frees the spline's points and record; nothing when it is not in the list.
+void RemoveSpline(Spline** list, Spline* spline);
+// Cuts after the point: a closed spline opens there, an open one becomes two. False when
+// out of memory or the point is in no spline of the list.
+bool SplitSplineAfter(Spline** list, ControlPoint* point);
+// Reverses the direction; hooks lying on the spline's spans keep their place on them.
+void ReverseSpline(Spline* spline);
+// Joins two end points of different open splines into one spline; one of them is freed.
+void JoinSplineEnds(Spline** list, ControlPoint* a, ControlPoint* b);
+// Closes an open spline by merging its last point into its first.
+void MergeCloseSpline(ControlPoint* removed, ControlPoint* kept);
+// Puts the point, which heads its own stack, with everything below it under the last
+// member of the member's stack; nothing when both are in one stack already.
+void PushOnStack(ControlPoint* member, ControlPoint* point);
