@@ -1,0 +1,39 @@
+#include "base/GlobalSettings.h"
+
+#include "base/Ini.h"
+
+std::int16_t SubdivisionMultiplier = 0;
+std::int16_t SubdivisionCount = 4;
+bool VariableSubdivision = false;
+std::int16_t SubdivisionLevel = 2;
+float SubdivisionFactor = 0.0f;
+
+std::int16_t FixedSubdivisionLevel(std::int16_t count) {
+    switch (count) {
+    case 4:
+        return 2;
+    case 16:
+        return 4;
+    case 64:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+void DeriveSubdivisionSettings(bool variable) {
+    VariableSubdivision = variable;
+    if (!variable) {
+        SubdivisionLevel = FixedSubdivisionLevel(SubdivisionCount);
+        return;
+    }
+    SubdivisionLevel = kVariableSubdivisionLevel;
+    const auto m = static_cast<float>(SubdivisionMultiplier);
+    SubdivisionFactor = m < 0.0f ? -(1.0f / m) : m;
+}
+
+void LoadGlobalSettings() {
+    ReadIniShort("GLOBAL", "SubDivisionMultiplier", 0, &SubdivisionMultiplier);
+    ReadIniShort("GLOBAL", "SubDivisions", 4, &SubdivisionCount);
+    DeriveSubdivisionSettings(ReadIniSwitch("GLOBAL", "VariableSubDivision", false));
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The GLOBAL settings of the subdivision that turns patches into polygons.
+//
+// Read at start-up; the global preferences dialog changes them. SubdivisionLevel and
+// SubdivisionFactor are derived from the others and are what the subdivider reads.
+
+#include <cstdint>
+
+// The density, -5 to 5.
+extern std::int16_t SubdivisionMultiplier;
+// 0 (none), 4, 16 or 64 sub-patches per patch.
+extern std::int16_t SubdivisionCount;
+extern bool VariableSubdivision;
+// The fixed depth 0, 2, 4 or 6; kVariableSubdivisionLevel for variable subdivision.
+extern std::int16_t SubdivisionLevel;
+// The density as a factor: m when m >= 0, else -(1 / m). Set only for variable subdivision.
+extern float SubdivisionFactor;
+
+inline constexpr std::int16_t kVariableSubdivisionLevel = -10;
+
+// 2, 4 or 6 for counts 4, 16 and 64; 0 for 0 and every other count.
+std::int16_t FixedSubdivisionLevel(std::int16_t count);
+// The derived values from the multiplier and the count, as the variable switch says.
+void DeriveSubdivisionSettings(bool variable);
+// GLOBAL `SubDivisionMultiplier` (default 0), `SubDivisions` (default 4) and
+// `VariableSubDivision` (default OFF).
+void LoadGlobalSettings();
