@@ -1,0 +1,67 @@
+#include "geometry/Patch.h"
+
+#include "base/Memory.h"
+#include "material/MaterialLayer.h"
+#include "sculpt/ColorList.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+bool KeyHolds(const std::int32_t (&groupKey)[4], std::int32_t id) {
+    return std::find(std::begin(groupKey), std::end(groupKey), id) != std::end(groupKey);
+}
+
+bool GroupHolds(const std::int32_t key[4], const ColorGroup& group, int ids) {
+    for (int k = 0; k < group.keyCount; ++k) {
+        bool all = true;
+        for (int i = 0; i < ids && all; ++i)
+            all = KeyHolds(group.keys[k], key[i]);
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Patch* PatchAt(RecordChunk* patches, std::size_t i) {
+    return static_cast<Patch*>(ChunkArrayAt(patches, i));
+}
+
+void FreePatchMaterial(Patch& patch) {
+    if ((patch.flags & PATCH_COLOR) != 0)
+        PoolFreeMaterial(patch.material);
+    else
+        FreeLayerList(static_cast<MaterialLayer*>(patch.material));
+    patch.material = nullptr;
+    patch.flags &= static_cast<std::uint16_t>(~PATCH_COLOR);
+}
+
+bool ColourGroupHasTriPatch(const std::int32_t key[4], const ColorGroup& group) {
+    return key[2] == key[3] && GroupHolds(key, group, 3);
+}
+
+bool ColourGroupHasQuadPatch(const std::int32_t key[4], const ColorGroup& group) {
+    return key[2] != key[3] && GroupHolds(key, group, 4);
+}
+
+void PatchMaterial(const std::int32_t key[4], const ColorGroup* groups, Patch& patch) {
+    patch.material = nullptr;
+    for (const ColorGroup* g = groups; g != nullptr; g = g->next) {
+        if (!ColourGroupHasTriPatch(key, *g) && !ColourGroupHasQuadPatch(key, *g))
+            continue;
+        if (g->IsMaterialGroup()) {
+            patch.material = FindOrLoadMaterial(g->materialFile);
+            return;
+        }
+        auto* colour = static_cast<PatchColor*>(PoolAllocMaterial(sizeof(PatchColor)));
+        if (colour == nullptr)
+            return;
+        std::copy(std::begin(g->color), std::end(g->color), colour->color);
+        patch.material = colour;
+        patch.flags |= PATCH_COLOR;
+        return;
+    }
+}

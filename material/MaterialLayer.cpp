@@ -1,0 +1,23 @@
+#include "material/MaterialLayer.h"
+
+namespace {
+
+constinit MaterialLoader installedLoader = nullptr;
+
+} // namespace
+
+void FreeLayerList(MaterialLayer* list) {
+    while (list != nullptr) {
+        MaterialLayer* next = list->next;
+        delete list;
+        list = next;
+    }
+}
+
+void SetMaterialLoader(MaterialLoader loader) {
+    installedLoader = loader;
+}
+
+MaterialLayer* FindOrLoadMaterial(const String& name) {
+    return installedLoader != nullptr ? installedLoader(name) : nullptr;
+}
