@@ -1,0 +1,101 @@
+// The export writers' welding and the DXF importer, each at two sizes so that the growth
+// with the number of elements shows: OBJ welding and face ordering of quads handed over in
+// scrambled order, QTM welding of a grid's patches, and importing a grid of 3DFACEs. The
+// time per element is printed as a counter of each run.
+
+#include "base/HostPath.h"
+#include "geometry/DxfImport.h"
+#include "geometry/ObjExport.h"
+#include "geometry/QtmExport.h"
+#include "sculpt/SplineList.h"
+#include "tests/geometry/ExportTestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+namespace {
+
+void PerElement(benchmark::State& state, double elements) {
+    state.counters["elements"] = elements;
+    state.counters["s_per_element"] = benchmark::Counter(
+        elements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+test::ScratchDirectory& Scratch() {
+    static test::ScratchDirectory dir;
+    return dir;
+}
+
+String Stored(const std::string& file) {
+    return StoredNameFromHostPath((Scratch().path / file).string());
+}
+
+// Quads of a strip of rows, each sharing its edges with its neighbours, in random order.
+void ObjWeldAndOrder(benchmark::State& state) {
+    const auto quads = static_cast<int>(state.range(0));
+    const int columns = 50;
+    std::vector<int> order(static_cast<std::size_t>(quads));
+    for (int i = 0; i < quads; ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(1));
+    for (auto _ : state) {
+        ObjOpen(Stored("bench"), 0);
+        for (int q : order) {
+            const auto x = static_cast<float>(q % columns);
+            const auto y = static_cast<float>(q / columns);
+            ObjAddQuad({x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0});
+        }
+        ObjWriteAndClose();
+    }
+    PerElement(state, quads);
+}
+BENCHMARK(ObjWeldAndOrder)->Arg(625)->Arg(2499)->Unit(benchmark::kMillisecond);
+
+void QtmWeld(benchmark::State& state) {
+    test::Model m;
+    test::BuildGrid(m, static_cast<int>(state.range(0)), 10.0f);
+    test::ExportSegment s(m);
+    BuildPatches(&s.segment);
+    for (auto _ : state) {
+        QtmOpen(Stored("bench"));
+        QtmWriteFrame();
+        QtmWriteSegment(false, IdentityMatrix, &s.segment);
+        QtmClose();
+    }
+    PerElement(state, s.segment.patchCount);
+}
+BENCHMARK(QtmWeld)->Arg(22)->Arg(45)->Unit(benchmark::kMillisecond);
+
+void DxfImportGrid(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    std::ostringstream text;
+    text << "0\nSECTION\n2\nENTITIES\n";
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const int xs[4] = {c, c + 1, c + 1, c};
+            const int ys[4] = {r, r, r + 1, r + 1};
+            text << "0\n3DFACE\n8\n2\n";
+            for (int k = 0; k < 4; ++k)
+                text << "1" << k << "\n"
+                     << xs[k] << "\n2" << k << "\n"
+                     << ys[k] << "\n3" << k << "\n0\n";
+        }
+    text << "0\nENDSEC\n0\nEOF\n";
+    const std::string file = "grid" + std::to_string(n) + ".dxf";
+    test::WriteWholeFile(Scratch().path / file, text.str());
+    for (auto _ : state) {
+        Spline* list = nullptr;
+        SetDxfDestination(&list);
+        ImportDxf(Stored(file));
+        FreeSplineList(&list);
+    }
+    PerElement(state, n * n);
+}
+BENCHMARK(DxfImportGrid)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
