@@ -8,7 +8,7 @@ packages=(
     # toolchain
     g++ cmake ninja-build pkg-config
     # tests and benchmarks
-    googletest libgtest-dev libgmock-dev libbenchmark-dev locales
+    googletest libgtest-dev libgmock-dev libbenchmark-dev locales assimp-utils python3-ezdxf
     # the window system layer
     qt6-base-dev
 )
