@@ -1,0 +1,436 @@
+#!/usr/bin/env python3
+"""Draws the cursors, the icon and the button faces of resources/ as PNG files.
+
+Run it once after changing a picture here; the build reads the PNG files it writes and
+never runs this. Only the standard library is used.
+
+    /usr/bin/python3 scripts/draw-resource-images.py
+
+One style throughout: cursors are white shapes with a black outline, so they read on any
+background, drawn with 4 x 4 samples a pixel; point tools are a cross-hair with a small
+badge at the lower right; button faces are raised grey buttons with a black and white
+glyph, pressed faces are sunken with the glyph a pixel down and right, disabled faces show
+the glyph embossed in grey.
+"""
+
+import math
+import os
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
+SAMPLES = 4
+OUTLINE = 1.3
+
+
+def write_png(path, width, height, pixels):
+    """pixels: rows of (r, g, b, a)."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+
+    def chunk(kind, data):
+        block = kind + data
+        return struct.pack(">I", len(data)) + block + struct.pack(">I", zlib.crc32(block) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+# Shapes: functions of a point that say whether it is inside, each grown by `grow` pixels.
+
+
+def segment(x0, y0, x1, y1, radius):
+    def inside(x, y, grow):
+        dx, dy = x1 - x0, y1 - y0
+        length = dx * dx + dy * dy
+        t = 0.0 if length == 0 else max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / length))
+        px, py = x0 + t * dx, y0 + t * dy
+        return math.hypot(x - px, y - py) <= radius + grow
+
+    return inside
+
+
+def ring(cx, cy, r, radius, start=0.0, end=360.0):
+    def inside(x, y, grow):
+        angle = math.degrees(math.atan2(y - cy, x - cx)) % 360.0
+        if start <= end:
+            within = start <= angle <= end
+        else:
+            within = angle >= start or angle <= end
+        if not within:
+            for a in (start, end):
+                ex = cx + r * math.cos(math.radians(a))
+                ey = cy + r * math.sin(math.radians(a))
+                if math.hypot(x - ex, y - ey) <= radius + grow:
+                    return True
+            return False
+        return abs(math.hypot(x - cx, y - cy) - r) <= radius + grow
+
+    return inside
+
+
+def disc(cx, cy, r):
+    def inside(x, y, grow):
+        return math.hypot(x - cx, y - cy) <= r + grow
+
+    return inside
+
+
+def polygon(points):
+    edges = [segment(*points[i], *points[(i + 1) % len(points)], 0.0) for i in range(len(points))]
+
+    def contains(x, y):
+        c = False
+        j = len(points) - 1
+        for i in range(len(points)):
+            xi, yi = points[i]
+            xj, yj = points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                c = not c
+            j = i
+        return c
+
+    def inside(x, y, grow):
+        return contains(x, y) or (grow > 0 and any(e(x, y, grow) for e in edges))
+
+    return inside
+
+
+def box(x0, y0, x1, y1):
+    return polygon([(x0, y0), (x1, y0), (x1, y1), (x0, y1)])
+
+
+def arrowhead(tipx, tipy, dirx, diry, length=5.0, width=4.0):
+    norm = math.hypot(dirx, diry)
+    dx, dy = dirx / norm, diry / norm
+    bx, by = tipx - dx * length, tipy - dy * length
+    return polygon([(tipx, tipy), (bx - dy * width, by + dx * width), (bx + dy * width, by - dx * width)])
+
+
+def render(width, height, layers):
+    """layers: list of (colour rgba, shapes, grow); later layers cover earlier ones."""
+    rows = []
+    for py in range(height):
+        row = []
+        for px in range(width):
+            r = g = b = a = 0.0
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    x = px + (sx + 0.5) / SAMPLES
+                    y = py + (sy + 0.5) / SAMPLES
+                    colour = None
+                    for rgba, shapes, grow in layers:
+                        if any(s(x, y, grow) for s in shapes):
+                            colour = rgba
+                    if colour is not None:
+                        ca = colour[3] / 255.0
+                        r += colour[0] * ca
+                        g += colour[1] * ca
+                        b += colour[2] * ca
+                        a += ca
+            n = SAMPLES * SAMPLES
+            if a == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append((round(r / a), round(g / a), round(b / a), round(255 * a / n)))
+        rows.append(row)
+    return rows
+
+
+BLACK = (0, 0, 0, 255)
+WHITE = (255, 255, 255, 255)
+
+
+def cursor(shapes, marks=()):
+    """A white shape with a black outline, and black marks on the white."""
+    return render(32, 32, [(BLACK, shapes, OUTLINE), (WHITE, shapes, 0.0), (BLACK, list(marks), 0.0)])
+
+
+def within(shape, bound):
+    return lambda x, y, g: shape(x, y, g) and bound(x, y, 0.0)
+
+
+def crosshair():
+    return [
+        segment(16, 3, 16, 12, 0.6),
+        segment(16, 20, 16, 29, 0.6),
+        segment(3, 16, 12, 16, 0.6),
+        segment(20, 16, 29, 16, 0.6),
+    ]
+
+
+def badge_plus():
+    return [segment(26, 19.5, 26, 30.5, 1.2), segment(20.5, 25, 31.5, 25, 1.2)]
+
+
+def badge_circular_arrow():
+    return [ring(25.5, 25.5, 4.5, 1.0, 40, 300), arrowhead(29.6, 23.0, 0.2, 1.0, 3.5, 3.2)]
+
+
+def badge_diagonal_arrows():
+    return [
+        segment(21, 21, 30, 30, 0.9),
+        arrowhead(20, 20, -1, -1, 4.0, 3.0),
+        arrowhead(31, 31, 1, 1, 4.0, 3.0),
+    ]
+
+
+def badge_four_arrows():
+    return [
+        segment(25.5, 19.5, 25.5, 31.5, 0.8),
+        segment(19.5, 25.5, 31.5, 25.5, 0.8),
+        arrowhead(25.5, 18.5, 0, -1, 3.0, 2.5),
+        arrowhead(25.5, 32.0, 0, 1, 3.0, 2.5),
+        arrowhead(18.5, 25.5, -1, 0, 3.0, 2.5),
+        arrowhead(32.0, 25.5, 1, 0, 3.0, 2.5),
+    ]
+
+
+def badge_dashed_box():
+    parts = []
+    for x in (20.5, 24.5, 28.5):
+        parts.append(segment(x, 20.5, x + 2, 20.5, 0.7))
+        parts.append(segment(x, 30.5, x + 2, 30.5, 0.7))
+    for y in (20.5, 24.5, 28.5):
+        parts.append(segment(20.5, y, 20.5, y + 2, 0.7))
+        parts.append(segment(30.5, y, 30.5, y + 2, 0.7))
+    return parts
+
+
+def badge_page():
+    return [polygon([(20.5, 19.5), (27.5, 19.5), (30.5, 22.5), (30.5, 31), (20.5, 31)])]
+
+
+def badge_play():
+    return [polygon([(21, 19.5), (31, 25), (21, 30.5)])]
+
+
+def badge_camera():
+    return [box(19.5, 22, 31, 30.5), box(22, 19.5, 26, 22), disc(25.2, 26.2, 2.6)]
+
+
+def arrow_pointer():
+    return [polygon([(2, 2), (2, 20), (6.5, 15.5), (9.5, 22.5), (12.5, 21.2), (9.6, 14.4), (15.5, 14.4)])]
+
+
+def question_mark():
+    return [
+        ring(23, 13, 4.2, 1.2, 180, 80),
+        segment(23.7, 17.1, 23, 20.5, 1.2),
+        disc(23, 25, 1.5),
+    ]
+
+
+def hourglass():
+    return [
+        box(8, 3, 24, 6),
+        box(8, 26, 24, 29),
+        polygon([(10, 6), (22, 6), (17.5, 16), (22, 26), (10, 26), (14.5, 16)]),
+    ]
+
+
+def busy_cursor():
+    shapes = hourglass()
+    sand = [polygon([(12.5, 8.5), (19.5, 8.5), (16, 14)]), polygon([(16, 19), (20.5, 24.5), (11.5, 24.5)])]
+    return render(32, 32, [(BLACK, shapes, OUTLINE), (WHITE, shapes, 0.0), (BLACK, sand, 0.0)])
+
+
+def pin(tipx, tipy):
+    return [
+        segment(tipx, tipy, tipx + 8, tipy - 8, 0.7),
+        polygon([(tipx + 5, tipy - 13), (tipx + 13, tipy - 5), (tipx + 11, tipy - 3), (tipx + 3, tipy - 11)]),
+        disc(tipx + 12, tipy - 12, 4.2),
+    ]
+
+
+def cursors():
+    cross = crosshair()
+    return {
+        "zoom": (cursor([ring(12, 12, 7.5, 1.3), segment(17.5, 17.5, 27.5, 27.5, 2.3)]), 12, 12),
+        "move": (
+            cursor(
+                [
+                    segment(16, 6, 16, 26, 1.1),
+                    segment(6, 16, 26, 16, 1.1),
+                    arrowhead(16, 2, 0, -1),
+                    arrowhead(16, 30, 0, 1),
+                    arrowhead(2, 16, -1, 0),
+                    arrowhead(30, 16, 1, 0),
+                ]
+            ),
+            16,
+            16,
+        ),
+        "turn": (
+            cursor([ring(16, 16, 10, 1.4, 20, 320), arrowhead(25.8, 9.5, 0.45, 1.0, 6, 4.5), disc(16, 16, 2)]),
+            16,
+            16,
+        ),
+        "render": (cursor(cross + badge_camera(), [ring(25.2, 26.2, 2.2, 0.7)]), 16, 16),
+        "quick": (cursor(cross + badge_play()), 16, 16),
+        "add": (cursor(cross + badge_plus()), 16, 16),
+        "bias": (
+            cursor([segment(5, 27, 27, 5, 0.8), box(2.5, 24.5, 7.5, 29.5), box(24.5, 2.5, 29.5, 7.5), disc(16, 16, 3)]),
+            16,
+            16,
+        ),
+        "cog": (
+            cursor(
+                [disc(16, 16, 9)],
+                [
+                    within(box(16, 6, 26, 16), disc(16, 16, 9)),
+                    within(box(6, 16, 16, 26), disc(16, 16, 9)),
+                    ring(16, 16, 8.6, 0.6),
+                ],
+            ),
+            16,
+            16,
+        ),
+        "extrude": (
+            cursor(
+                [
+                    box(3, 17, 15, 29),
+                    segment(9, 23, 24, 8, 1.1),
+                    arrowhead(28, 4, 1, -1, 6, 4),
+                ]
+            ),
+            9,
+            23,
+        ),
+        "glue": (cursor(pin(4, 28)), 4, 28),
+        "scaledecal": (cursor(pin(4, 28) + badge_diagonal_arrows()), 4, 28),
+        "group": (cursor(cross + badge_dashed_box()), 16, 16),
+        "help": (cursor(arrow_pointer() + question_mark()), 2, 2),
+        "paste": (cursor(cross + badge_page()), 16, 16),
+        "pivot": (cursor(cross + [ring(16, 16, 5, 0.7)]), 16, 16),
+        "rotate": (cursor(cross + badge_circular_arrow()), 16, 16),
+        "scale": (cursor(cross + badge_diagonal_arrows()), 16, 16),
+        "translate": (cursor(cross + badge_four_arrows()), 16, 16),
+        "busy": (busy_cursor(), 16, 16),
+    }
+
+
+def icon():
+    body = (40, 96, 170, 255)
+    figure = [
+        disc(16, 7.5, 3.5),
+        segment(16, 11, 16, 19, 1.6),
+        segment(16, 13, 9, 9, 1.3),
+        segment(16, 13, 24, 17, 1.3),
+        segment(16, 19, 11, 27, 1.4),
+        segment(16, 19, 22, 27, 1.4),
+    ]
+    joints = [disc(16, 13, 1.6), disc(16, 19, 1.6), disc(9, 9, 1.4), disc(24, 17, 1.4), disc(11, 27, 1.4), disc(22, 27, 1.4)]
+    background = [polygon([(4, 1), (28, 1), (31, 4), (31, 28), (28, 31), (4, 31), (1, 28), (1, 4)])]
+    return render(
+        32,
+        32,
+        [
+            (BLACK, background, 0.8),
+            (body, background, 0.0),
+            (WHITE, figure, 0.0),
+            ((255, 200, 60, 255), joints, 0.0),
+        ],
+    )
+
+
+FACE = (192, 192, 192)
+LIGHT = (255, 255, 255)
+SHADOW = (128, 128, 128)
+DARK = (0, 0, 0)
+
+
+def blend(pixels, picture, width, height):
+    for y in range(2, height - 2):
+        for x in range(2, width - 2):
+            r, g, b, a = picture[y][x]
+            if a:
+                base = pixels[y][x]
+                t = a / 255.0
+                pixels[y][x] = tuple(round(base[i] * (1 - t) + (r, g, b)[i] * t) for i in range(3)) + (255,)
+
+
+def moved(shapes, dx, dy):
+    return [lambda x, y, g, s=s: s(x - dx, y - dy, g) for s in shapes]
+
+
+def button_face(glyph, state):
+    """A 24 x 22 face: state 'normal', 'pressed' or 'disabled'."""
+    width, height = 24, 22
+    pixels = [[FACE + (255,) for _ in range(width)] for _ in range(height)]
+
+    def put(x, y, colour):
+        pixels[y][x] = colour + (255,)
+
+    if state == "pressed":
+        for x in range(width):
+            put(x, 0, DARK)
+            put(x, height - 1, LIGHT)
+            if 0 < x < width - 1:
+                put(x, 1, SHADOW)
+        for y in range(height):
+            put(0, y, DARK)
+            put(width - 1, y, LIGHT)
+            if 0 < y < height - 1:
+                put(1, y, SHADOW)
+    else:
+        for x in range(width):
+            put(x, 0, LIGHT)
+            put(x, height - 1, DARK)
+            if 0 < x < width - 1:
+                put(x, height - 2, SHADOW)
+        for y in range(height):
+            put(0, y, LIGHT)
+            put(width - 1, y, DARK)
+            if 0 < y < height - 1:
+                put(width - 2, y, SHADOW)
+    fill, line = glyph
+    if state == "disabled":
+        everything = line + fill
+        blend(pixels, render(width, height, [(LIGHT + (255,), moved(everything, 1, 1), 0.0)]), width, height)
+        blend(pixels, render(width, height, [(SHADOW + (255,), everything, 0.0)]), width, height)
+        return pixels
+    shift = 1 if state == "pressed" else 0
+    layers = [(BLACK, moved(line, shift, shift), 0.0), (WHITE, moved(fill, shift, shift), 0.0)]
+    blend(pixels, render(width, height, layers), width, height)
+    return pixels
+
+
+def page_glyph():
+    outline = [polygon([(7, 3.5), (14.5, 3.5), (17.5, 6.5), (17.5, 18.5), (7, 18.5)])]
+    inner = [polygon([(8, 4.5), (14, 4.5), (16.5, 7), (16.5, 17.5), (8, 17.5)])]
+    fold = [segment(14.5, 3.5, 14.5, 6.5, 0.5), segment(14.5, 6.5, 17.5, 6.5, 0.5)]
+    return inner, outline + fold
+
+
+def folder_glyph():
+    outline = [polygon([(3.5, 6.5), (8.5, 6.5), (10, 8), (19.5, 8), (19.5, 17.5), (3.5, 17.5)])]
+    inner = [polygon([(4.5, 7.5), (8, 7.5), (9.5, 9), (18.5, 9), (18.5, 16.5), (4.5, 16.5)])]
+    flap = [polygon([(6, 11), (21.5, 11), (19, 17.5), (3.5, 17.5)])]
+    return inner + flap, outline + [segment(6, 11, 21.5, 11, 0.5), segment(21.5, 11, 19, 17.5, 0.5)]
+
+
+def main():
+    for name, (pixels, hot_x, hot_y) in cursors().items():
+        write_png(os.path.join(ROOT, "cursors", name + ".png"), 32, 32, pixels)
+    write_png(os.path.join(ROOT, "icons", "zentor.png"), 32, 32, icon())
+    for number, glyph in ((20006, page_glyph()), (20009, folder_glyph())):
+        for offset, state in ((0, "normal"), (4000, "pressed"), (8000, "disabled")):
+            write_png(
+                os.path.join(ROOT, "bitmaps", "%d.png" % (number + offset)),
+                24,
+                22,
+                button_face(glyph, state),
+            )
+
+
+if __name__ == "__main__":
+    main()
