@@ -1,5 +1,6 @@
 #include "platform/Accelerator.h"
 
+#include "platform/CompiledResources.h"
 #include "platform/HandleTable.h"
 #include "platform/Keyboard.h"
 #include "platform/Layer.h"
@@ -78,10 +79,18 @@ HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
     if (const HACCEL* loaded = tables.loaded.Find(name);
         loaded != nullptr && tables.tables.Find(*loaded) != nullptr)
         return *loaded;
-    const std::vector<ACCEL>* entries = tables.resources.Find(name);
-    if (entries == nullptr)
+    std::vector<ACCEL> entries;
+    if (const std::vector<ACCEL>* added = tables.resources.Find(name)) {
+        entries = *added;
+    } else if (const ResourceEntry* entry =
+                   FindCompiledResource(ResourceKind::Accelerators, name)) {
+        const auto* compiled = static_cast<const ResourceAccelerator*>(entry->data);
+        for (std::size_t i = 0; i < entry->count; ++i)
+            entries.push_back({compiled[i].flags, compiled[i].key, compiled[i].command});
+    }
+    if (entries.empty())
         return nullptr;
-    HACCEL table = CreateAcceleratorTable(entries->data(), static_cast<int>(entries->size()));
+    HACCEL table = CreateAcceleratorTable(entries.data(), static_cast<int>(entries.size()));
     tables.loaded.Add(name, table);
     return table;
 }

@@ -1,5 +1,6 @@
 #include "platform/Cursor.h"
 
+#include "platform/CompiledResources.h"
 #include "platform/HandleTable.h"
 #include "platform/Layer.h"
 #include "platform/MessageQueue.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -66,14 +68,27 @@ bool ShapeOfSystemCursor(WORD id, Qt::CursorShape* shape) {
     }
 }
 
+// A cursor of the resources, drawn in the program's style.
+std::optional<QCursor> CompiledCursor(LPCSTR name) {
+    const ResourceEntry* entry = FindCompiledResource(ResourceKind::Cursor, name);
+    if (entry == nullptr)
+        return std::nullopt;
+    const auto* image = static_cast<const ResourceImage*>(entry->data);
+    return QCursor(QPixmap::fromImage(CompiledImage(*entry)), image->hotX, image->hotY);
+}
+
+// The resources may draw a system cursor too, such as the busy cursor; the rest are Qt's.
 HCURSOR LoadSystemCursor(WORD id) {
     CursorTable& table = Cursors();
     if (auto found = table.system.find(id); found != table.system.end())
         return found->second;
+    std::optional<QCursor> cursor = CompiledCursor(MAKEINTRESOURCE(id));
     Qt::CursorShape shape;
-    if (!ShapeOfSystemCursor(id, &shape))
+    if (!cursor && ShapeOfSystemCursor(id, &shape))
+        cursor = QCursor(shape);
+    if (!cursor)
         return nullptr;
-    HCURSOR handle = Add(QCursor(shape));
+    HCURSOR handle = Add(*cursor);
     table.system.emplace(id, handle);
     return handle;
 }
@@ -82,12 +97,17 @@ HCURSOR LoadProgramCursor(LPCSTR name) {
     CursorTable& table = Cursors();
     if (const HCURSOR* loaded = table.loaded.Find(name))
         return *loaded;
-    const CursorImage* image = table.images.Find(name);
-    if (image == nullptr)
+    std::optional<QCursor> cursor;
+    if (const CursorImage* image = table.images.Find(name)) {
+        QImage picture(reinterpret_cast<const uchar*>(image->pixels.data()), image->width,
+                       image->height, image->width * 4, QImage::Format_ARGB32);
+        cursor = QCursor(QPixmap::fromImage(picture.copy()), image->hotX, image->hotY);
+    } else {
+        cursor = CompiledCursor(name);
+    }
+    if (!cursor)
         return nullptr;
-    QImage picture(reinterpret_cast<const uchar*>(image->pixels.data()), image->width,
-                   image->height, image->width * 4, QImage::Format_ARGB32);
-    HCURSOR handle = Add(QCursor(QPixmap::fromImage(picture.copy()), image->hotX, image->hotY));
+    HCURSOR handle = Add(*cursor);
     table.loaded.Add(name, handle);
     return handle;
 }
@@ -124,8 +144,8 @@ using namespace detail;
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     if (name == nullptr)
         return nullptr;
-    if (IS_INTRESOURCE(name)) {
-        if (instance != nullptr)
+    if (instance == nullptr) {
+        if (!IS_INTRESOURCE(name))
             return nullptr;
         return LoadSystemCursor(static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name)));
     }

@@ -1,7 +1,9 @@
 #include "platform/Cursor.h"
+#include "platform/GdiObjects.h"
 #include "platform/HostWidgets.h"
 #include "platform/Keyboard.h"
 #include "platform/Message.h"
+#include "platform/ProgramText.h"
 #include "platform/Window.h"
 #include "platform/WindowRecord.h"
 
@@ -33,14 +35,26 @@ LRESULT SetDefaultCursor(const WindowRecord& record, WPARAM wParam, LPARAM lPara
     return TRUE;
 }
 
-LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
-    char* out = reinterpret_cast<char*>(buffer);
-    if (out == nullptr || size == 0)
+// A window never drawn on has no surface to erase: its widget shows the background itself.
+LRESULT DefaultPaint(HWND window) {
+    if (WindowSurface(window, false) == nullptr) {
+        ValidateRect(window, nullptr);
         return 0;
-    std::size_t count = std::min(text.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(out, text.data(), count);
-    out[count] = 0;
-    return static_cast<LRESULT>(count);
+    }
+    PAINTSTRUCT paint;
+    if (BeginPaint(window, &paint) != nullptr)
+        EndPaint(window, &paint);
+    return 0;
+}
+
+LRESULT EraseBackground(const WindowRecord& record, HDC dc) {
+    HBRUSH brush = record.windowClass != nullptr ? record.windowClass->info.hbrBackground : nullptr;
+    if (brush == nullptr)
+        return 0;
+    RECT client;
+    GetClientRect(record.handle, &client);
+    FillRect(dc, &client, brush);
+    return 1;
 }
 
 void SetText(WindowRecord& record, LPCSTR text) {
@@ -68,14 +82,13 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SetText(*record, reinterpret_cast<LPCSTR>(lParam));
         return TRUE;
     case WM_GETTEXT:
-        return CopyText(record->text, wParam, lParam);
+        return CopyTextOut(record->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(record->text.size());
     case WM_PAINT:
-        ValidateRect(window, nullptr);
-        return 0;
+        return DefaultPaint(window);
     case WM_ERASEBKGND:
-        return 1;
+        return EraseBackground(*record, reinterpret_cast<HDC>(wParam));
     case WM_SETCURSOR:
         return SetDefaultCursor(*record, wParam, lParam);
     case WM_ACTIVATE:

@@ -1,5 +1,7 @@
 #include "platform/HostWidgets.h"
 
+#include "platform/GdiObjects.h"
+#include "platform/Icons.h"
 #include "platform/MdiClient.h"
 #include "platform/NonClient.h"
 #include "platform/Placement.h"
@@ -7,6 +9,8 @@
 #include "platform/Rects.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,7 +32,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         const WindowRecord* record = Lookup(window_);
-        if (record == nullptr)
+        // A control's Qt widget draws its own frame.
+        if (record == nullptr || (record->control != nullptr && record->content != nullptr))
             return;
         Insets insets = NonClientInsets(record->style, false);
         if (insets.left == 0)
@@ -90,6 +95,15 @@ void BuildTopLevel(WindowRecord& record) {
     const WindowRecord* owner = Lookup(record.owner);
     QWidget* ownerHost = owner != nullptr ? owner->host.data() : nullptr;
     auto* main = new QMainWindow(ownerHost, TopLevelFlags(record.style));
+    if (record.windowClass != nullptr) {
+        QImage icon = IconImage(record.windowClass->info.hIcon);
+        if (!icon.isNull()) {
+            main->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+            // Windows of classes without an icon show the program's.
+            if (QApplication::windowIcon().availableSizes().isEmpty())
+                QApplication::setWindowIcon(main->windowIcon());
+        }
+    }
     auto* client = new ClientWidget(record.handle, main);
     main->setCentralWidget(client);
     main->setFocusPolicy(Qt::NoFocus);
@@ -143,9 +157,16 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     const WindowRecord* record = Lookup(window_);
     if (record == nullptr || record->windowClass == nullptr)
         return;
+    QPainter painter(this);
+    QRegion uncovered = event->region();
+    if (!record->surface.isNull()) {
+        QRect shown = event->rect() & record->surface.rect();
+        painter.drawImage(shown, record->surface, shown);
+        uncovered -= record->surface.rect();
+    }
     if (std::optional<QColor> colour = BackgroundColor(record->windowClass->info.hbrBackground)) {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), *colour);
+        for (const QRect& part : uncovered)
+            painter.fillRect(part, *colour);
     }
 }
 
@@ -285,17 +306,7 @@ std::optional<QtPlacement> ReadQtPlacement(const WindowRecord& record) {
 }
 
 std::optional<QColor> BackgroundColor(HBRUSH brush) {
-    // Brush objects come with drawing; until then the system-colour brushes are known.
-    switch (reinterpret_cast<std::uintptr_t>(brush)) {
-    case COLOR_WINDOW + 1:
-        return QColor(255, 255, 255);
-    case COLOR_APPWORKSPACE + 1:
-        return QColor(128, 128, 128);
-    case COLOR_BTNFACE + 1:
-        return QColor(192, 192, 192);
-    default:
-        return std::nullopt;
-    }
+    return BrushColour(brush);
 }
 
 } // namespace win::detail

@@ -1,5 +1,6 @@
 #include "platform/Menu.h"
 
+#include "platform/CompiledResources.h"
 #include "platform/HandleTable.h"
 #include "platform/HostWidgets.h"
 #include "platform/Layer.h"
@@ -378,10 +379,18 @@ BOOL DrawMenuBar(HWND window) {
 }
 
 HMENU LoadMenu(HINSTANCE, LPCSTR name) {
-    const MenuTemplateItem* const* found = Menus().resources.Find(name);
-    if (found == nullptr)
+    if (const MenuTemplateItem* const* found = Menus().resources.Find(name)) {
+        const MenuTemplateItem* item = *found;
+        return BuildFromTemplate(item, false);
+    }
+    const ResourceEntry* entry = FindCompiledResource(ResourceKind::Menu, name);
+    if (entry == nullptr)
         return nullptr;
-    const MenuTemplateItem* item = *found;
+    const auto* compiled = static_cast<const ResourceMenuItem*>(entry->data);
+    std::vector<MenuTemplateItem> items;
+    for (std::size_t i = 0; i < entry->count; ++i)
+        items.push_back({compiled[i].flags, compiled[i].id, compiled[i].text});
+    const MenuTemplateItem* item = items.data();
     return BuildFromTemplate(item, false);
 }
 

@@ -1,16 +1,23 @@
 #include "platform/Program.h"
 
 #include "platform/Activation.h"
+#include "platform/ControlClasses.h"
+#include "platform/Dialogs.h"
+#include "platform/GdiObjects.h"
+#include "platform/Icons.h"
 #include "platform/KeyMap.h"
 #include "platform/Layer.h"
 #include "platform/Message.h"
 #include "platform/MessageQueue.h"
 #include "platform/NonClient.h"
+#include "platform/ScriptedAnswers.h"
 #include "platform/Window.h"
 #include "platform/WindowClass.h"
 #include "platform/WindowRecord.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
 #endif
@@ -56,13 +63,28 @@ bool SessionMayEnd() {
 }
 #endif
 
+// The layer's face, from Debian's fonts-dejavu-core, so that text measures alike everywhere.
+void AddLayerFonts() {
+    for (const char* file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"})
+        QFontDatabase::addApplicationFont(file);
+}
+
 void StartLayer() {
     // One look, and so one set of metrics, on every machine.
     QApplication::setStyle("Fusion");
+    // Qt's own dialogs in the colour of the program's: the button face.
+    QPalette palette = QApplication::palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        palette.setColor(role, QColor(192, 192, 192));
+    QApplication::setPalette(palette);
+    AddLayerFonts();
     QApplication::setQuitOnLastWindowClosed(false);
     detail::MeasureNonClientMetrics();
     detail::InstallInputFilter();
     detail::RegisterMdiClientClass();
+    detail::RegisterControlClasses();
+    detail::RegisterDialogClass();
 #if QT_CONFIG(sessionmanager)
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
         if (!SessionMayEnd())
@@ -80,6 +102,9 @@ void StopLayer() {
     detail::ForgetAllMenus();
     detail::ForgetAllAccelerators();
     detail::ForgetAllCursors();
+    detail::ForgetAllGdi();
+    detail::ForgetAllIcons();
+    detail::ForgetScriptedAnswers();
     detail::ForgetAllClasses();
 }
 

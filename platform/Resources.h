@@ -1,14 +1,23 @@
 #pragma once
-// Where the program's compiled resources are handed to the layer, so that LoadMenu,
-// LoadAccelerators and LoadCursor find them by name (without regard to case). Adding a
-// name again replaces it.
+// The program's resources: those compiled from the resource script, which LoadMenu,
+// LoadAccelerators, LoadCursor, LoadIcon, LoadBitmap and DialogBox find by name (without
+// regard to case) or by number, and those a caller adds at run time, which come first.
+// Adding a name again replaces it.
 
 #include "platform/Accelerator.h"
+#include "platform/Gdi.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
 
 namespace win {
+
+// A string of the string table, cut to bufferSize - 1 bytes; answers its length, 0 when the
+// id has none.
+int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int bufferSize);
+// A new bitmap of the picture each call; the caller deletes it. A draw button's faces are
+// the bitmaps N (normal), N + 4000 (pressed) and N + 8000 (disabled).
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 
 // One item of a menu template: MF_POPUP starts a popup whose items follow it, MF_END marks
 // the last item of a menu or popup, MF_SEPARATOR has no text.

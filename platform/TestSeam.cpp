@@ -10,8 +10,13 @@
 #include "platform/Window.h"
 #include "platform/WindowRecord.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -21,9 +26,9 @@
 
 namespace win::seam {
 
-namespace {
-
 using namespace win::detail;
+
+namespace {
 
 // Every dispatch loop ends, even over a window that never validates its paint.
 constexpr int kMostDispatched = 10000;
@@ -108,22 +113,6 @@ void SendKey(UINT virtualKey, unsigned modifiers, QTest::KeyAction action) {
         text = static_cast<char>(text - 'a' + 'A');
     QTest::sendKeyEvent(action, window, static_cast<Qt::Key>(key), text, QtModifiers(modifiers));
     QApplication::processEvents();
-}
-
-LRESULT EditProbeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        SetWindowContent(window, new QLineEdit);
-        return 0;
-    }
-    bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-                 (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
-    if (input) {
-        if (message == WM_LBUTTONDOWN)
-            SetFocus(window);
-        if (ReplayOriginalEvent(window, message, wParam, lParam))
-            return 0;
-    }
-    return DefWindowProc(window, message, wParam, lParam);
 }
 
 QMenuBar* MenuBarOf(HWND window) {
@@ -218,20 +207,6 @@ RECT ShownClientRect(HWND window) {
     return ToRect(QRect(client->mapToGlobal(QPoint(0, 0)), client->size()));
 }
 
-ATOM RegisterEditProbeClass(LPCSTR className) {
-    WNDCLASS probe{};
-    probe.lpfnWndProc = EditProbeProcedure;
-    probe.hInstance = ProgramInstance();
-    probe.lpszClassName = className;
-    return RegisterClass(&probe);
-}
-
-std::string EditProbeText(HWND probe) {
-    const WindowRecord* record = Lookup(probe);
-    auto* edit = record != nullptr ? qobject_cast<QLineEdit*>(record->content.data()) : nullptr;
-    return edit != nullptr ? FromQtText(edit->text()) : std::string();
-}
-
 int DispatchPending() {
     MSG message{};
     int dispatched = 0;
@@ -245,6 +220,115 @@ int DispatchPending() {
         ++dispatched;
     }
     return dispatched;
+}
+
+void ScriptAnswers(bool on) {
+    SetAnswersScripted(on);
+}
+
+void AnswerMessageBox(int button) {
+    AddMessageBoxAnswer(button);
+}
+
+void AnswerDialog(std::vector<DialogStep> steps) {
+    AddDialogScript(DialogScript(steps.begin(), steps.end()));
+}
+
+void AnswerColorDialog(std::optional<COLORREF> colour) {
+    AddColourAnswer(colour);
+}
+
+std::vector<ShownMessageBox> TakeShownMessageBoxes() {
+    return detail::TakeShownMessageBoxes();
+}
+
+std::vector<std::string> TakeUnanswered() {
+    return detail::TakeUnanswered();
+}
+
+void ForgetAnswers() {
+    ForgetScriptedAnswers();
+}
+
+namespace {
+
+Picture PictureOf(const QImage& surface) {
+    Picture picture;
+    picture.width = surface.width();
+    picture.height = surface.height();
+    for (int y = 0; y < surface.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(surface.constScanLine(y));
+        for (int x = 0; x < surface.width(); ++x)
+            picture.pixels.push_back(RGB(static_cast<BYTE>(row[x] >> 16),
+                                         static_cast<BYTE>(row[x] >> 8),
+                                         static_cast<BYTE>(row[x])));
+    }
+    return picture;
+}
+
+} // namespace
+
+Picture ReadSurface(HWND window) {
+    const WindowRecord* record = Lookup(window);
+    if (record == nullptr || record->surface.isNull())
+        return {};
+    return PictureOf(record->surface);
+}
+
+Picture ShownPicture(HWND window) {
+    QWidget* client = ClientWidgetOf(window);
+    if (client == nullptr)
+        return {};
+    return PictureOf(client->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+RECT ShownWindowRect(HWND window) {
+    const WindowRecord* record = Lookup(window);
+    if (record == nullptr || record->host == nullptr)
+        return {0, 0, 0, 0};
+    return ToRect(record->host->geometry());
+}
+
+std::string ShownText(HWND control) {
+    const WindowRecord* record = Lookup(control);
+    QWidget* content = record != nullptr ? record->content.data() : nullptr;
+    if (auto* label = qobject_cast<QLabel*>(content))
+        return FromQtText(label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(content))
+        return FromQtText(button->text());
+    if (auto* box = qobject_cast<QGroupBox*>(content))
+        return FromQtText(box->title());
+    if (auto* edit = qobject_cast<QLineEdit*>(content))
+        return FromQtText(edit->text());
+    if (auto* combo = qobject_cast<QComboBox*>(content))
+        return FromQtText(combo->currentText());
+    return {};
+}
+
+bool ShownEnabled(HWND control) {
+    const WindowRecord* record = Lookup(control);
+    return record != nullptr && record->content != nullptr && record->content->isEnabled();
+}
+
+void ChooseListItem(HWND listBox, int index) {
+    const WindowRecord* record = Lookup(listBox);
+    auto* list = record != nullptr ? qobject_cast<QListWidget*>(record->content.data()) : nullptr;
+    if (list == nullptr || list->item(index) == nullptr)
+        return;
+    list->scrollToItem(list->item(index));
+    QPoint centre = list->visualItemRect(list->item(index)).center();
+    SendMouse(list->viewport(), centre, QEvent::MouseButtonPress, Qt::LeftButton, 0);
+    SendMouse(list->viewport(), centre, QEvent::MouseButtonRelease, Qt::LeftButton, 0);
+    Mouse().timestamp += kClickSeparation;
+}
+
+void ChooseComboItem(HWND comboBox, int index) {
+    const WindowRecord* record = Lookup(comboBox);
+    auto* combo = record != nullptr ? qobject_cast<QComboBox*>(record->content.data()) : nullptr;
+    if (combo == nullptr || index < 0 || index >= combo->count())
+        return;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
 }
 
 } // namespace win::seam

@@ -1,12 +1,18 @@
 #pragma once
 // For tests: a user's mouse and keys, handed to the window system as real input, so that
 // they reach the program the way the user's do, through the layer's event filter and
-// queue. Nothing here waits: each call delivers its input before it returns, and
-// DispatchPending then runs what it queued.
+// queue; answers for message boxes and dialogs given ahead; and what windows show. Nothing
+// here waits: each call delivers its input before it returns, and DispatchPending then runs
+// what it queued.
 
+#include "platform/Gdi.h"
+#include "platform/ScriptedAnswers.h"
 #include "platform/WinTypes.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace win::seam {
 
@@ -39,15 +45,52 @@ bool ChooseMenuItem(HWND window, int popupPosition, UINT command);
 // Where Qt shows the window's client area, in screen coordinates.
 RECT ShownClientRect(HWND window);
 
-// A control made for tests, standing for the system's own: its windows show a Qt line edit
-// and its procedure hands the window's mouse and key input on to it, so that a subclass
-// procedure sees each message before the edit does. Registered under the program's
-// instance.
-ATOM RegisterEditProbeClass(LPCSTR className);
-std::string EditProbeText(HWND probe);
-
 // Takes, translates and dispatches every waiting message, WM_PAINT included, as a message
-// loop would without accelerators; answers how many it dispatched.
+// loop would without accelerators; answers how many it dispatched. Inside a dialog step the
+// dialog's own loop does this instead.
 int DispatchPending();
+
+// Answers for message boxes and modal dialogs. Once they are on, nothing waits for a user: a
+// message box presses the next answer's button (its default button when none is left), and a
+// modal dialog (DialogBox and the open, save and font dialogs) runs the next script: each
+// step is called with the dialog whenever its message queue runs dry, and the dialog ends
+// with -1 when the steps are used up before it ends itself. Choose colour takes the next
+// colour answer; none is Cancel.
+void ScriptAnswers(bool on);
+void AnswerMessageBox(int button);
+using detail::DialogStep;
+void AnswerDialog(std::vector<DialogStep> steps);
+void AnswerColorDialog(std::optional<COLORREF> colour);
+// The message boxes shown since the last call, with the answers they gave.
+using detail::ShownMessageBox;
+std::vector<ShownMessageBox> TakeShownMessageBoxes();
+// What had no answer: "dialog <name>", "message box <text>", "colour dialog".
+std::vector<std::string> TakeUnanswered();
+void ForgetAnswers();
+
+// A window's surface as COLORREF values, row by row from the top; empty when it was never
+// drawn on.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+
+    COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+Picture ReadSurface(HWND window);
+// What the window's client widget paints now, children included.
+Picture ShownPicture(HWND window);
+
+// Where the window's widgets show it, in its parent's client coordinates (the screen's for
+// a top-level window).
+RECT ShownWindowRect(HWND window);
+// The text a control's widget shows (a label, a button, an edit box, a combo box's choice).
+std::string ShownText(HWND control);
+bool ShownEnabled(HWND control);
+
+// A click on a list box item, as the user's would be.
+void ChooseListItem(HWND listBox, int index);
+// The user picks a combo box item from its list.
+void ChooseComboItem(HWND comboBox, int index);
 
 } // namespace win::seam

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Activation.h"
+#include "platform/GdiObjects.h"
 #include "platform/HostWidgets.h"
 #include "platform/Layer.h"
 #include "platform/MdiClient.h"
@@ -107,6 +108,7 @@ void FinishDestroy(HWND window) {
         return;
     WindowGoingAway(window);
     DropMessagesFor(window);
+    ForgetWindowDrawing(window);
     HMENU menu = record->IsChild() ? nullptr : record->menu;
     if (record->windowClass != nullptr)
         --record->windowClass->windowCount;
@@ -125,6 +127,7 @@ void DiscardAllWindows() {
         if (WindowRecord* record = Lookup(*it)) {
             if (record->windowClass != nullptr)
                 --record->windowClass->windowCount;
+            ForgetWindowDrawing(*it);
             DiscardHostWidgets(*record);
             RemoveWindow(*it);
         }

@@ -218,7 +218,8 @@ LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value);
 LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The default processing: closing destroys, WM_ACTIVATE focuses, WM_SETCURSOR asks the
-// parent first and then shows the class cursor over the client area, WM_PAINT validates,
+// parent first and then shows the class cursor over the client area, WM_PAINT erases
+// what is invalid and validates it, WM_ERASEBKGND fills it with the class background,
 // Alt+F4 and the close commands close, the size commands size.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

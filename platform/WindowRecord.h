@@ -5,8 +5,10 @@
 // may destroy any window. Code that sends a message looks the handle up again afterwards.
 // Private to the layer.
 
+#include "platform/Gdi.h"
 #include "platform/Window.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -29,6 +31,8 @@ enum class HostKind { TopLevel, Child, MdiChild };
 enum class ShowState { Normal, Minimized, Maximized };
 
 struct MdiClientState;
+struct ControlState;
+struct DialogState;
 
 // Which part of a window a widget shows: the frame around it (title bars, menu bar,
 // borders), its client area, or a Qt widget that fills the client area and gets the
@@ -67,6 +71,9 @@ struct WindowRecord {
 
     QRegion update;
     bool erase = false;
+    // What the window shows of its drawing, the size of its client area once drawn on.
+    QImage surface;
+    HDC ownDc = nullptr;
 
     HostKind hostKind = HostKind::Child;
     QPointer<QWidget> host;
@@ -77,6 +84,9 @@ struct WindowRecord {
     bool applyingGeometry = false;
 
     std::shared_ptr<MdiClientState> mdi;
+    // The state of a control of the layer's own classes, and of a dialog.
+    std::shared_ptr<ControlState> control;
+    std::shared_ptr<DialogState> dialog;
     std::vector<HWND> children;
     bool destroying = false;
 

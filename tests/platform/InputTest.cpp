@@ -3,6 +3,7 @@
 
 #include "WindowTest.h"
 
+#include "platform/Controls.h"
 #include "platform/Cursor.h"
 #include "platform/Keyboard.h"
 #include "platform/Program.h"
@@ -298,9 +299,8 @@ TEST_F(Input, QuitComesAfterPostedMessagesWithItsCode) {
 }
 
 TEST_F(Input, SubclassOfAControlSeesEveryMessageBeforeTheControl) {
-    ASSERT_NE(seam::RegisterEditProbeClass("EditProbe"), 0);
-    HWND edit = CreateWindow("EditProbe", "", WS_CHILD | WS_VISIBLE, 200, 30, 120, 24, top, nullptr,
-                             ProgramInstance(), nullptr);
+    HWND edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 200,
+                             30, 120, 24, top, nullptr, ProgramInstance(), nullptr);
     ASSERT_NE(edit, nullptr);
     static WNDPROC original = nullptr;
     static std::vector<UINT> seen;
@@ -310,8 +310,8 @@ TEST_F(Input, SubclassOfAControlSeesEveryMessageBeforeTheControl) {
         reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
             if (m == WM_KEYDOWN)
                 seen.push_back(static_cast<UINT>(wp));
-            // The subclass keeps X from the control.
-            if ((m == WM_KEYDOWN || m == WM_KEYUP) && wp == 'X')
+            // The subclass keeps x from the control.
+            if (m == WM_CHAR && wp == 'x')
                 return 0;
             return CallWindowProc(original, w, m, wp, lp);
         })));
@@ -322,9 +322,8 @@ TEST_F(Input, SubclassOfAControlSeesEveryMessageBeforeTheControl) {
         seam::TypeKey(key);
     seam::DispatchPending();
     EXPECT_EQ(seen, (std::vector<UINT>{'A', 'X', 'B'}));
-    EXPECT_EQ(seam::EditProbeText(edit), "ab");
+    EXPECT_EQ(seam::ShownText(edit), "ab");
     DestroyWindow(edit);
-    UnregisterClass("EditProbe", ProgramInstance());
 }
 
 TEST_F(Input, SystemCursorsAreSharedAndSurviveDestroy) {

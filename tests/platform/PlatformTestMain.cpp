@@ -1,6 +1,7 @@
 // The window tests run inside the layer, on Qt's offscreen platform.
 
 #include "platform/Program.h"
+#include "platform/TestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ extern "C" const char* __asan_default_options() {
 namespace {
 
 int RunTests(win::HINSTANCE, win::HINSTANCE, win::LPSTR, int) {
+    // No test waits for a user.
+    win::seam::ScriptAnswers(true);
     return RUN_ALL_TESTS();
 }
 

@@ -48,6 +48,8 @@ struct Procedures {
 
 void WindowTest::SetUp() {
     current = this;
+    // No answer, shown box or unanswered dialog of another test is left over.
+    seam::ForgetAnswers();
 }
 
 void WindowTest::TearDown() {

@@ -1,0 +1,141 @@
+#include "platform/MessageBox.h"
+
+#include "platform/ModalLoop.h"
+#include "platform/ProgramText.h"
+#include "platform/Window.h"
+#include "platform/WindowRecord.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <utility>
+#include <vector>
+
+namespace win {
+
+namespace {
+
+using namespace detail;
+
+using Button = std::pair<QMessageBox::StandardButton, int>;
+
+std::vector<Button> ButtonsOf(UINT type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {{QMessageBox::Abort, IDABORT},
+                {QMessageBox::Retry, IDRETRY},
+                {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+        return {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL:
+        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default:
+        return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon IconOf(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+std::size_t DefaultIndex(UINT type, std::size_t count) {
+    std::size_t index = (type & MB_DEFMASK) >> 8;
+    return index < count ? index : 0;
+}
+
+int AnswerOf(const QMessageBox& box, const std::vector<Button>& buttons) {
+    for (const Button& b : buttons) {
+        if (box.clickedButton() == box.button(b.first))
+            return b.second;
+    }
+    return 0;
+}
+
+QWidget* OwnerWidget(HWND owner) {
+    const WindowRecord* record = Lookup(TopLevelOf(owner));
+    return record != nullptr ? record->host.data() : nullptr;
+}
+
+// The scripted answer presses the box's own button, so the answer goes the way a click's
+// would.
+int AnswerFromScript(QMessageBox& box, const std::vector<Button>& buttons, UINT type,
+                     const std::string& text) {
+    std::optional<int> scripted = TakeMessageBoxAnswer();
+    int wanted = scripted.value_or(buttons[DefaultIndex(type, buttons.size())].second);
+    if (!scripted)
+        NoteUnanswered("message box " + text);
+    for (const Button& b : buttons) {
+        if (b.second == wanted)
+            box.button(b.first)->click();
+    }
+    if (box.clickedButton() == nullptr) {
+        NoteUnanswered("message box without button " + std::to_string(wanted) + ": " + text);
+        return 0;
+    }
+    return AnswerOf(box, buttons);
+}
+
+} // namespace
+
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    std::string shownText = text != nullptr ? text : "";
+    std::string shownCaption = caption != nullptr ? caption : "Error";
+    std::vector<Button> buttons = ButtonsOf(type);
+    QPointer<QMessageBox> box = new QMessageBox(OwnerWidget(owner));
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    box->setWindowTitle(ToQtText(shownCaption));
+    box->setText(ToQtText(shownText));
+    box->setIcon(IconOf(type));
+    for (const Button& b : buttons)
+        box->addButton(b.first);
+    box->setDefaultButton(buttons[DefaultIndex(type, buttons.size())].first);
+    int answer = 0;
+    if (AnswersScripted()) {
+        answer = AnswerFromScript(*box, buttons, type, shownText);
+        NoteMessageBox({shownCaption, shownText, type, answer});
+    } else {
+        bool finished = false;
+        QObject::connect(box, &QMessageBox::finished, box, [&finished] {
+            finished = true;
+            WakeModalLoop();
+        });
+        bool ownerEnabled = owner != nullptr && IsWindowEnabled(owner);
+        if (ownerEnabled)
+            EnableWindow(owner, FALSE);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+        RunModalLoop(
+            nullptr, [&finished, &box] { return finished || box == nullptr; }, nullptr);
+        if (box != nullptr)
+            answer = AnswerOf(*box, buttons);
+        if (ownerEnabled)
+            EnableWindow(owner, TRUE);
+    }
+    delete box.data();
+    return answer;
+}
+
+BOOL MessageBeep(UINT) {
+    QApplication::beep();
+    return TRUE;
+}
+
+} // namespace win
