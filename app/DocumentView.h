@@ -1,0 +1,131 @@
+#pragma once
+// The view of a document in an MDI child: the base of every document window. It describes
+// the panels shown while it is active, renders into a back buffer through depth tiles, and
+// shows a template picture behind each of its views.
+
+#include "app/View.h"
+#include "base/String.h"
+#include "material/ui/ImageDib.h"
+#include "platform/Gdi.h"
+
+#include <cstdint>
+#include <cstdio>
+
+struct WindowStateRecord;
+
+// How one panel of a document window looks while the window is active.
+struct PanelSpec {
+    ControlSpec* controls = nullptr;
+    // The client size; 0 for the button bar, whose size is fixed.
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    // String ids of the panel's menu item while it is open and while it is closed.
+    std::int16_t shownText = 0;
+    std::int16_t hiddenText = 0;
+    std::uint16_t shownCommand = 0;
+    std::uint16_t hiddenCommand = 0;
+};
+
+// The picture, or numbered sequence of pictures, shown behind one view number of a window.
+struct TemplateImage {
+    TemplateImage() = default;
+    TemplateImage(const TemplateImage&) = delete;
+    TemplateImage& operator=(const TemplateImage&) = delete;
+    ~TemplateImage();
+
+    String fileName; // empty: no template
+    // Where the picture sits in the view's model plane.
+    std::int32_t offsetX = 0;
+    std::int32_t offsetY = 0;
+    float scale = 1.0f;
+    // The screen rectangle it covers, and the part of the bitmap drawn there.
+    std::int16_t destinationX = 0;
+    std::int16_t destinationY = 0;
+    std::int16_t destinationWidth = 0;
+    std::int16_t destinationHeight = 0;
+    std::int16_t sourceX = 0;
+    std::int16_t sourceY = 0;
+    std::int16_t sourceWidth = 0;
+    std::int16_t sourceHeight = 0;
+    // Of the picture last loaded.
+    std::int16_t imageWidth = 0;
+    std::int16_t imageHeightLess1 = 0;
+    // The sequence settings.
+    std::int16_t wait = 0;
+    std::int16_t start = 0;
+    std::int16_t end = 0;
+    std::int16_t step = 0;
+    std::int16_t hold = 0;
+    std::uint16_t playMode = 0;
+    ImageDib bitmap;
+    // Holds the bitmap while a picture is loaded; null otherwise.
+    win::HDC memoryDc = nullptr;
+    win::HGDIOBJ previousBitmap = nullptr;
+
+    // Gives the memory DC back, putting its first bitmap back in first.
+    void ReleaseMemoryDc();
+};
+
+class DocumentView : public View {
+public:
+    DocumentView();
+
+    // The operations in slot order, after the view's.
+    // The template of the current view number, or null.
+    virtual ::TemplateImage* TemplateImage();
+    virtual void ApplyViewSettings(win::HWND dialog, bool angleEdited);
+    virtual win::LONG_PTR PreferencesDialog(WinMessage* message);
+    virtual void FillButtonBar();
+    virtual void FillToolsPanel();
+    virtual void FillInfoPanel();
+    virtual void FillAttributesPanel();
+    virtual bool AllocDepthBuffer();
+    virtual void FreeDepthBuffer();
+    virtual bool IsDocumentView();
+    virtual void Render();
+    virtual float StartFrame();
+    virtual float EndFrame();
+    virtual int DrawFrame(int first);
+    // Activation from a window of another kind, from one of the same kind, and deactivation
+    // in favour of another kind.
+    virtual void ShowPanels();
+    virtual void RefreshPanels();
+    virtual void HidePanels();
+    virtual void WriteState(std::FILE* file);
+    virtual bool OwnsChannelWindow(View* channelWindow);
+    virtual void CaptureState(WindowStateRecord* record);
+
+    void OnPaint() override;
+    void OnSize() override;
+    // Also the client size and the buffers, which the two objects then share: only one of
+    // them may free them.
+    void CopyState(View* other) override;
+    void PutPixel(std::int16_t x, std::int16_t y, const std::uint8_t* rgb) override;
+    bool DepthTest(std::int16_t x, std::int16_t y, float depth, std::uint16_t id) override;
+
+    // Draws the back buffer over the render rectangle; false when no bitmap could be made.
+    bool BlitBackBuffer();
+
+    // The template picture of the current view number.
+    bool HasTemplateImage();
+    void FitTemplateImage();
+    // Loads the picture for CurrentFrame; true when one is ready to blit.
+    bool LoadTemplateFrame();
+    void BlitTemplateImage();
+    void ClearTemplateImage();
+
+    PanelSpec buttonBar;
+    PanelSpec toolsPanel;
+    PanelSpec infoPanel;
+    PanelSpec attributesPanel;
+    // The derived classes' own; bit 0 is the render command's.
+    std::uint16_t documentFlags = 0;
+};
+
+// The document view of no document: a temporary object, when no document window is open,
+// that holds the default button bar.
+class EmptyDocumentView : public DocumentView {
+public:
+    int Draw(int hint) override;
+    bool ShowsSameData(Window* other) override;
+};
