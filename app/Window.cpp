@@ -1,5 +1,8 @@
 #include "app/Window.h"
 
+#include "app/Controls.h"
+#include "app/WindowHelp.h"
+#include "base/UserInteraction.h"
 #include "platform/Controls.h"
 #include "platform/Cursor.h"
 #include "platform/Gdi.h"
@@ -13,6 +16,21 @@
 std::int16_t ToolMode = 0;
 std::uint16_t MouseKeyState = 0;
 
+namespace {
+
+constexpr std::uint16_t kCaptionId = 301;
+constexpr std::uint16_t kNoHelpFileId = 294;
+
+} // namespace
+
+void* AllocWindowObject(std::size_t size) {
+    return PoolRecord::PoolAllocNoRecovery(size);
+}
+
+void FreeWindowObject(void* pointer) {
+    PoolFree(pointer);
+}
+
 Window::Window() = default;
 
 Window::~Window() {
@@ -20,11 +38,11 @@ Window::~Window() {
         win::DestroyCursor(ownCursor);
     }
     // The window's own pen and brush go when the stock ones replace them.
-    if (penColor != 0) {
-        win::DeleteObject(win::SelectObject(dc, win::GetStockObject(win::NULL_PEN)));
+    if (ownPenSelected) {
+        SelectNullPen();
     }
-    if (brushColor != 0) {
-        win::DeleteObject(win::SelectObject(dc, win::GetStockObject(win::NULL_BRUSH)));
+    if (ownBrushSelected) {
+        SelectNullBrush();
     }
 }
 
@@ -108,7 +126,11 @@ void Window::HandleKeyDown(std::uint16_t virtualKey) {
         MouseKeyState |= kMouseCtrl;
         return;
     case win::VK_F1:
-        // Help mode and the help contents come with the help viewer.
+        if (MouseKeyState & kMouseShift) {
+            EnterWindowHelpMode();
+        } else if (!ShowWindowHelpContents(kHelpFileNameId)) {
+            GetUserInteraction().MessageById(kCaptionId, kNoHelpFileId, 0);
+        }
         return;
     default:
         OnKeyDown(virtualKey);
@@ -124,10 +146,13 @@ void Window::HandleKeyUp(std::uint16_t virtualKey) {
 }
 
 void Window::OnPaint() {
+    RealizePalette();
     Draw(0);
 }
 
-void Window::OnSize() {}
+void Window::OnSize() {
+    LayoutControls(window);
+}
 
 void Window::OnMove() {
     win::RECT rect{};
@@ -167,10 +192,6 @@ void Window::OnDestroy() {
     Cleanup();
     UnregisterWindowByHandle(window);
 }
-
-void Window::ShowModeHelp() {}
-void Window::OnMenuSelect(win::WPARAM) {}
-void Window::ShowControlHelp(win::HWND, std::uint16_t) {}
 
 int Window::Draw(int) {
     return 0;

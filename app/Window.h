@@ -7,6 +7,7 @@
 #include "platform/Gdi.h"
 #include "platform/WinTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Window kinds; the document kinds are 3 to 9 and 14.
@@ -69,8 +70,15 @@ struct ControlSpec {
     std::uint32_t style;
 };
 
+// The memory of every window object, from the main pool; null when it has none.
+void* AllocWindowObject(std::size_t size);
+void FreeWindowObject(void* pointer);
+
 class Window : public PoolRecord {
 public:
+    static void* operator new(std::size_t size) noexcept { return AllocWindowObject(size); }
+    static void operator delete(void* pointer) noexcept { FreeWindowObject(pointer); }
+
     Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -120,6 +128,39 @@ public:
     void SetCursorByName(const char* name);
     bool IsOnlyOfKind() const;
 
+    // Drawing on the window's DC, in client coordinates. Colours are 0x00BBGGRR and go to the
+    // system palette-relative unless said otherwise; the window's own pen and brush are
+    // made and deleted here, around each change.
+    void RealizePalette();
+    void SelectPenColor(win::COLORREF colour);
+    void SelectBrushColor(win::COLORREF colour);
+    // Answers the pen colour, which stays remembered for selecting the pen again.
+    win::COLORREF SelectNullPen();
+    void SelectNullBrush();
+    void MoveTo(std::int16_t x, std::int16_t y);
+    void LineTo(std::int16_t x, std::int16_t y);
+    void Polyline(int count, const win::POINT* points);
+    // The outline alone: the window's brush goes first.
+    void Rectangle(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
+    void RoundRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                   std::int16_t cornerWidth, std::int16_t cornerHeight);
+    // The pixels from (left, top) to (right - 1, bottom - 1) in the pen colour.
+    void FillRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom);
+    // The colour exactly as given, not palette-relative.
+    void FillClient(win::COLORREF colour);
+    void DrawCircle(std::int16_t x, std::int16_t y, std::int16_t radius);
+    // A disc in the pen colour; the brush is the null brush afterwards.
+    void FillCircle(std::int16_t x, std::int16_t y, std::int16_t radius);
+    void SetPixel(std::int16_t x, std::int16_t y, win::COLORREF colour);
+    int GetRop2();
+    void SetRop2(int mode);
+    // kText* flags; the text is drawn without filling its cells.
+    void DrawText(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                  const char* text, std::uint16_t flags);
+    // Null lifts the limit.
+    void SetClipRect(const win::RECT* rect);
+    void SetTitle(const String& title);
+
     win::COLORREF penColor = 0;
     win::COLORREF brushColor = 0;
     win::HCURSOR ownCursor = nullptr;
@@ -136,9 +177,24 @@ public:
     char menuName[256] = {};
 
 private:
+    // Whether the DC holds a pen or brush of the window's own: a black one has colour 0.
+    bool ownPenSelected = false;
+    bool ownBrushSelected = false;
+
     // Rebuilds MouseKeyState and the mouse position from a button message.
     void TakeButtonState(const WinMessage* message, std::uint16_t state, std::uint16_t otherButton);
 };
+
+// Window::DrawText flags.
+constexpr std::uint16_t kTextLeft = 0x4;
+constexpr std::uint16_t kTextRight = 0x8;
+constexpr std::uint16_t kTextBottom = 0x10;
+constexpr std::uint16_t kTextTop = 0x20;
+constexpr std::uint16_t kTextSingleLine = 0x200;
+constexpr std::uint16_t kTextNoClip = 0x400;
+
+// The palette every window realizes before it draws; 0 until start-up makes it.
+extern win::HPALETTE ProgramPalette;
 
 // ---- the window registry ------------------------------------------------------------
 
@@ -161,9 +217,12 @@ void UnregisterWindow(Window* object);
 void UnregisterWindowByHandle(win::HWND window);
 // The registered object bound to the window; null for a 0 handle or when none is.
 Window* FindWindowObject(win::HWND window);
-// The first registered object not yet bound to a window: the one whose window is being
-// created, as objects are registered one at a time just before their windows.
+// The object whose window is being created: the one registered last, while it has no window
+// yet; null otherwise. Objects are registered one at a time just before their windows.
 Window* FindUnboundWindowObject();
+// Binds the object being created to the window whose first message finds no object, and
+// answers it; null when no object waits.
+Window* BindWindowBeingCreated(win::HWND window);
 // Calls function(object, argument) for every registered object of the kind (0: any) but
 // the excluded one, in list order, until a call answers 0. A function may close windows,
 // its own and others.

@@ -1,11 +1,33 @@
 #include "app/Window.h"
 
+#include "app/ControlSubclass.h"
+#include "app/ProgramHandles.h"
+
 #include "platform/Controls.h"
 #include "platform/Message.h"
 #include "platform/Program.h"
 #include "platform/Window.h"
 
 #include <cstring>
+
+namespace {
+
+void SubclassByClass(win::HWND control, const ControlSpec* entry) {
+    const char* className = entry->className;
+    if (std::strcmp(className, "EDIT") == 0) {
+        SubclassEdit(control);
+    } else if (std::strcmp(className, "BUTTON") == 0) {
+        SubclassButton(control);
+    } else if (std::strcmp(className, "LISTBOX") == 0) {
+        SubclassListBox(control);
+    } else if (std::strcmp(className, "COMBOBOX") == 0) {
+        const int itemHeight = (entry->flags & kControlTallComboItems) ? 30 : 20;
+        win::PostMessage(control, win::CB_SETITEMHEIGHT, static_cast<win::WPARAM>(-1), itemHeight);
+        SubclassComboBox(control);
+    }
+}
+
+} // namespace
 
 void Window::CreateControls() {
     if (controlTable == nullptr || !win::IsWindow(window)) {
@@ -24,10 +46,11 @@ void Window::CreateControls() {
             entry->width, entry->height, window,
             reinterpret_cast<win::HMENU>(static_cast<std::uintptr_t>(entry->id)),
             win::ProgramInstance(), nullptr);
-        if (control != nullptr && std::strcmp(entry->className, "COMBOBOX") == 0) {
-            const int itemHeight = (entry->flags & kControlTallComboItems) ? 30 : 20;
-            win::PostMessage(control, win::CB_SETITEMHEIGHT, static_cast<win::WPARAM>(-1),
-                             itemHeight);
+        if (control == nullptr) {
+            continue;
         }
+        SubclassByClass(control, entry);
+        // There is no 3-D controls library to subclass with: the layer draws the controls.
+        win::SendMessage(control, win::WM_SETFONT, reinterpret_cast<win::WPARAM>(ProgramFont()), 0);
     }
 }

@@ -1,8 +1,12 @@
 #include "app/Window.h"
 
+#include "app/Controls.h"
+#include "app/CustomCursor.h"
+#include "app/Notifications.h"
+#include "app/WindowOpenGL.h"
+#include "base/Memory.h"
 #include "platform/Controls.h"
 #include "platform/Cursor.h"
-#include "platform/Dialog.h"
 #include "platform/Gdi.h"
 #include "platform/Mdi.h"
 #include "platform/Message.h"
@@ -11,17 +15,39 @@
 namespace {
 
 constexpr win::UINT kWmCompacting = 0x0041;
+constexpr win::UINT kWmCtlColorFirst = 0x0132; // WM_CTLCOLORMSGBOX
+constexpr win::UINT kWmCtlColorLast = 0x0138;  // WM_CTLCOLORSTATIC
 
 // WM_MENUSELECT flags.
 constexpr win::WORD kMenuSelectSeparator = 0x0800;
 constexpr win::WORD kMenuSelectSystemMenu = 0x2000;
 constexpr win::WORD kMenuSelectMouse = 0x8000;
 
+// The 3-D controls library's brush for a control; there is no such library on this system,
+// so the system's colours apply.
+win::HBRUSH ThreeDControlColor(win::UINT, win::WPARAM, win::LPARAM) {
+    return nullptr;
+}
+
+bool IsDirectionWindow(const Window* object) {
+    return object->kind == kKindDirection;
+}
+
+// Status help first, then the cursor: the program-wide one, else the window's own over its
+// client area, else the class cursor.
 win::LRESULT SetWindowCursor(Window* object, const WinMessage* message) {
     const win::WORD hitTest = win::LOWORD(static_cast<std::uintptr_t>(message->lParam));
     const auto underCursor = reinterpret_cast<win::HWND>(message->wParam);
-    if (object->WantsModeHelp() && underCursor == message->window && hitTest == win::HTCLIENT) {
-        object->ShowModeHelp();
+    if (object->WantsModeHelp() && underCursor == message->window) {
+        if (hitTest == win::HTCLIENT) {
+            object->ShowModeHelp();
+        }
+    } else if (const ControlSpec* spec = FindControlSpecOfWindow(underCursor)) {
+        object->ShowControlHelp(win::GetParent(underCursor), spec->id);
+    }
+    if (const win::HCURSOR custom = GetCustomCursor()) {
+        win::SetCursor(custom);
+        return 0;
     }
     if (hitTest != win::HTCLIENT || object->ownCursor == nullptr) {
         return 1;
@@ -44,12 +70,7 @@ void ActivateForRightClick(win::HWND window) {
 }
 
 win::LRESULT HScrollAsCommand(Window* object, const WinMessage* message) {
-    const auto scrollBar = reinterpret_cast<win::HWND>(message->lParam);
-    const auto scroll = static_cast<std::uintptr_t>(message->wParam);
-    WinMessage command{
-        message->window, win::WM_COMMAND,
-        static_cast<win::WPARAM>(static_cast<win::WORD>(win::GetDlgCtrlID(scrollBar))),
-        win::MAKELPARAM(win::HIWORD(scroll), win::LOWORD(scroll))};
+    WinMessage command = FromScroll(*message);
     object->OnCommand(&command);
     return 1;
 }
@@ -63,14 +84,23 @@ win::LRESULT DispatchWindowMessage(Window* object, WinMessage* message) {
     switch (number) {
     case win::WM_CREATE:
         object->dc = win::GetDC(window);
+        if (IsDirectionWindow(object)) {
+            CreateOpenGLContext(object->dc);
+        }
         return 0;
     case win::WM_DESTROY:
+        if (IsDirectionWindow(object)) {
+            DeleteOpenGLContext(object->dc);
+        }
         object->OnDestroy();
         return 0;
     case win::WM_MOVE:
         object->OnMove();
         return 1;
     case win::WM_SIZE:
+        if (IsDirectionWindow(object)) {
+            MakeOpenGLContextCurrent(object->dc);
+        }
         object->sizeFlags &= static_cast<std::uint16_t>(~(kSizeMinimized | kSizeMaximized));
         if (message->wParam == win::SIZE_MINIMIZED) {
             object->sizeFlags |= kSizeMinimized;
@@ -89,6 +119,9 @@ win::LRESULT DispatchWindowMessage(Window* object, WinMessage* message) {
         win::PAINTSTRUCT paint{};
         win::BeginPaint(window, &paint);
         object->OnPaint();
+        if (IsDirectionWindow(object)) {
+            MakeOpenGLContextCurrent(object->dc);
+        }
         win::EndPaint(window, &paint);
         return 0;
     }
@@ -104,7 +137,8 @@ win::LRESULT DispatchWindowMessage(Window* object, WinMessage* message) {
         object->OnDrawItem(message);
         return 0;
     case kWmCompacting:
-        // The renderer keeps nothing yet that it could rebuild.
+        // The memory the renderer can rebuild.
+        RunPurge();
         return 0;
     case win::WM_KEYDOWN:
         object->HandleKeyDown(static_cast<std::uint16_t>(message->wParam));
@@ -159,8 +193,10 @@ win::LRESULT DispatchWindowMessage(Window* object, WinMessage* message) {
         return 0;
     }
     default:
-        // The control colours among them: there is no 3-D controls library to give a brush,
-        // so the controls keep the system's.
+        if (number >= kWmCtlColorFirst && number <= kWmCtlColorLast) {
+            const win::HBRUSH brush = ThreeDControlColor(number, message->wParam, message->lParam);
+            return brush != nullptr ? reinterpret_cast<win::LRESULT>(brush) : 1;
+        }
         return 1;
     }
 }
@@ -170,12 +206,8 @@ namespace {
 win::LRESULT ObjectWindowProc(win::HWND window, win::UINT message, win::WPARAM wParam,
                               win::LPARAM lParam, win::WNDPROC defaultProc) {
     Window* object = FindWindowObject(window);
-    if (object == nullptr && window != nullptr) {
-        // A window of ours that finds no object is the one its object is being created for.
-        object = FindUnboundWindowObject();
-        if (object != nullptr) {
-            object->window = window;
-        }
+    if (object == nullptr) {
+        object = BindWindowBeingCreated(window);
     }
     if (object != nullptr) {
         WinMessage record{window, message, wParam, lParam};

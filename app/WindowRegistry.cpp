@@ -7,6 +7,10 @@ namespace {
 
 WindowNode* WindowRegistry = nullptr;
 std::uint64_t NextNodeSerial = 1;
+// The node registered last, whose object's window is about to be created. Only its object
+// is bound to a window that finds none, so that an older object left without a window is
+// never handed to a window that is not its own.
+WindowNode* NodeBeingCreated = nullptr;
 
 WindowNode** LinkTo(const WindowNode* node) {
     WindowNode** link = &WindowRegistry;
@@ -16,9 +20,17 @@ WindowNode** LinkTo(const WindowNode* node) {
     return *link == node ? link : nullptr;
 }
 
-void DeleteNodeAndObject(WindowNode** link) {
+void Unlink(WindowNode** link) {
     WindowNode* node = *link;
     *link = node->next;
+    if (node == NodeBeingCreated) {
+        NodeBeingCreated = nullptr;
+    }
+}
+
+void DeleteNodeAndObject(WindowNode** link) {
+    WindowNode* node = *link;
+    Unlink(link);
     Window* object = node->object;
     delete node;
     // Last, so that a destructor walking the registry no longer finds its own node.
@@ -38,6 +50,7 @@ WindowNode* RegisterWindow() {
         tail = &(*tail)->next;
     }
     *tail = node;
+    NodeBeingCreated = node;
     return node;
 }
 
@@ -47,7 +60,7 @@ WindowNode* WindowListHead() {
 
 void RemoveWindowNode(WindowNode* node) {
     if (WindowNode** link = LinkTo(node); node != nullptr && link != nullptr) {
-        *link = node->next;
+        Unlink(link);
         delete node;
     }
 }
@@ -93,12 +106,20 @@ Window* FindWindowObject(win::HWND window) {
 }
 
 Window* FindUnboundWindowObject() {
-    for (WindowNode* node = WindowRegistry; node != nullptr; node = node->next) {
-        if (node->object != nullptr && node->object->window == nullptr) {
-            return node->object;
-        }
+    if (NodeBeingCreated == nullptr || NodeBeingCreated->object == nullptr ||
+        NodeBeingCreated->object->window != nullptr) {
+        return nullptr;
     }
-    return nullptr;
+    return NodeBeingCreated->object;
+}
+
+Window* BindWindowBeingCreated(win::HWND window) {
+    Window* object = window != nullptr ? FindUnboundWindowObject() : nullptr;
+    if (object != nullptr) {
+        object->window = window;
+        NodeBeingCreated = nullptr;
+    }
+    return object;
 }
 
 void ForEachWindow(std::uint16_t kind, const Window* excluded, void* argument,

@@ -214,8 +214,12 @@ LONG_PTR RunDialog(HINSTANCE instance, const ResourceDialog& dialogTemplate,
         EnableWindow(owner, FALSE);
     if (IsWindow(dialog) && !state->ended) {
         ShowWindow(dialog, SW_SHOW);
-        if (focusFirst && IsWindow(first))
+        // As with Tab, a box given the focus has its text selected, so typing replaces it.
+        if (focusFirst && IsWindow(first)) {
             SetFocus(first);
+            if (SendMessage(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessage(first, EM_SETSEL, 0, -1);
+        }
     }
     std::optional<DialogScript> script;
     if (AnswersScripted())
