@@ -1,0 +1,3 @@
+#include "choreography/Light.h"
+
+LightRecord DefaultLight;
