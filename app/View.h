@@ -15,7 +15,7 @@ struct SelectionEntry;
 constexpr std::int16_t kToolModeRenderArea = 19;
 constexpr std::int16_t kToolModePreviewArea = 20;
 
-class View : public Window, public ViewState {
+class View : public Window, public ViewState, public ViewOutput {
 public:
     View();
 
@@ -42,8 +42,8 @@ public:
     virtual void CopyState(View* other);
     // Output of a render into the view; a view without a back buffer or depth tiles keeps
     // nothing and lets every point through.
-    virtual void PutPixel(std::int16_t x, std::int16_t y, const std::uint8_t* rgb);
-    virtual bool DepthTest(std::int16_t x, std::int16_t y, float depth, std::uint16_t id);
+    void PutPixel(std::int16_t x, std::int16_t y, const std::uint8_t* rgb) override;
+    bool DepthTest(std::int16_t x, std::int16_t y, float depth, std::uint16_t id) override;
 
     bool WantsModeHelp() override;
 

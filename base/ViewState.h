@@ -140,3 +140,17 @@ struct ViewState {
     // cannot be made.
     bool DepthTestAndSet(std::int16_t x, std::int16_t y, float depth);
 };
+
+// Where a render into a view puts its pixels: every view window is one, and so is a memory
+// frame the core draws into without a window.
+class ViewOutput {
+public:
+    // Stores red, green, blue at the pixel.
+    virtual void PutPixel(std::int16_t x, std::int16_t y, const std::uint8_t* rgb) = 0;
+    // True, keeping the depth (and the id, where the output keeps ids), when the point lies
+    // in the render rectangle and is nearer than what is stored there.
+    virtual bool DepthTest(std::int16_t x, std::int16_t y, float depth, std::uint16_t id) = 0;
+
+protected:
+    ~ViewOutput() = default;
+};
