@@ -9,7 +9,10 @@
 
 struct ActionEditState;
 struct ActionEntry;
+struct ControlPoint;
+class Segment;
 struct SelectionEntry;
+struct Spline;
 
 // Tool modes the views look at.
 constexpr std::int16_t kToolModeRenderArea = 19;
@@ -49,7 +52,40 @@ public:
 
     // Switches the view number, keeping pan and zoom per number as the tool mode allows.
     void SwapViewPanScale(std::uint16_t number);
+
+    // Drawing the scene on the window's DC; points go through CurrentMatrix first.
+    // The model x and y under the last mouse position, at the depth in perspective.
+    void ScreenToWorld(float* x, float* y, float depth);
+    void DrawPointMarker(const Vector3& position, win::COLORREF colour);
+    // Styles 1 XOR red, 2 red, 3 XOR green, 4 green; any other draws nothing.
+    void DrawControlPointMarker(const Vector3& position, int style);
+    // In every window of the view's kind that shows the same data; this view's matrix is
+    // current afterwards.
+    void DrawMarkerInAllViews(const Vector3& position, int style);
+    void DrawSplineSegment(const ControlPoint* point);
+    void DrawLine3D(Vector3 a, Vector3 b);
+    // Both ends already transformed; 1 when something was drawn.
+    int DrawClippedLine3D(Vector3 a, Vector3 b);
+    void SetPixel3D(const Vector3& position, win::COLORREF colour);
+    void DrawDot3D(const Vector3& position, float size);
+    void XorSpansAroundPoint(const ControlPoint* point);
+    void UpdateAndXorSpansAroundPoint(ControlPoint* point);
+    void DrawSpansAroundSelection(const SelectionEntry* list);
+    void DrawSpansAroundPoints(const SelectionEntry* list);
+    void XorSpansAroundSelection(const SelectionEntry* list);
+    void MarkSplinePoints(const ControlPoint* first);
+    void MarkSplinePointsBySelection(const ControlPoint* first);
+    // The nearest visible point to (x, y) relative to the view centre, y upwards; its
+    // distance, 10000 when there is none.
+    float PickControlPoint(Spline* base, Spline* display, float x, float y, ControlPoint** point,
+                           ControlPoint** displayPoint, const ControlPoint* excluded);
+    // 0, 107 a light or the patches could not be made, 110 aborted, 803 no primitive, or
+    // the patch output's result. Draw mode 2 forces the box.
+    std::int16_t DrawSegment(const Matrix4x3& matrix, int drawMode, Segment* segment);
 };
+
+// The figure walk's way into View::DrawSegment, with draw mode 0.
+std::int16_t DrawSegmentCallback(const Matrix4x3& matrix, Segment* segment, int depth, View* view);
 
 // True when no other registered window of the view's kind shows the same data.
 bool IsLastWindowOfDocument(View* view);

@@ -1,3 +1,62 @@
 #include "choreography/Light.h"
 
+#include "action/ChannelSet.h"
+#include "choreography/Choreography.h"
+
+#include <cctype>
+
 LightRecord DefaultLight;
+
+namespace {
+
+bool HasLitExtension(const String& name) {
+    const char* extension = name.FindExtension();
+    if (extension == nullptr)
+        return false;
+    const char lit[] = "lit";
+    for (int i = 0; i < 4; ++i)
+        if (std::tolower(static_cast<unsigned char>(extension[i])) != lit[i])
+            return false;
+    return true;
+}
+
+bool IsPlaceholder(const LightRecord* light) {
+    const ChannelSet* set = light->channels;
+    return set == nullptr || (set->path == nullptr && !HasLitExtension(set->name));
+}
+
+} // namespace
+
+LightRecord* CreateLight(const String& name) {
+    auto* light = new LightRecord;
+    if (light == nullptr)
+        return nullptr;
+    light->channels = CreateChannelSet(kLightChannelCount, kChannelKindLight, name);
+    if (light->channels == nullptr) {
+        delete light;
+        return nullptr;
+    }
+    ChoreographyRecord* scene = GetChoreography();
+    if (scene->lights != nullptr && IsPlaceholder(scene->lights)) {
+        LightRecord* placeholder = scene->lights;
+        scene->lights = placeholder->next;
+        FreeLight(placeholder);
+    }
+    LightRecord** tail = &scene->lights;
+    while (*tail != nullptr)
+        tail = &(*tail)->next;
+    *tail = light;
+    return light;
+}
+
+void FreeLight(LightRecord* light) {
+    delete light->channels;
+    delete light;
+}
+
+LightRecord* FindLightByName(const String& name) {
+    for (LightRecord* light = GetChoreography()->lights; light != nullptr; light = light->next)
+        if (light->channels != nullptr && light->channels->name.Equals(name))
+            return light;
+    return nullptr;
+}

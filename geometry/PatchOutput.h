@@ -30,7 +30,7 @@ struct RasterPatch {
     float uMin, uMax, vMin, vMax;
     std::uint16_t patchNumber; // the patch's index + 1
     Segment* segment;
-    MaterialLayer* layers; // null with a colour
+    MaterialLayer* layers; // the segment's with a colour, which replaces their colour
     const PatchColor* colour;
 };
 

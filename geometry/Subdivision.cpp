@@ -101,7 +101,7 @@ bool Emit(const SubdivisionContext& c, const BicubicPatch& b, const Vector3 norm
     r.vMax = b.vMax;
     r.patchNumber = c.patchNumber;
     r.segment = c.segment;
-    r.layers = c.colour != nullptr ? nullptr : c.material.layers;
+    r.layers = c.material.layers;
     r.colour = c.colour;
     return c.view->RasterizePatch(r);
 }

@@ -1,10 +1,36 @@
 #include "material/ImagePixel.h"
 
+#include "material/ImageSequence.h"
+
 namespace {
 
 std::uint32_t Pixel(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
                     std::uint32_t alpha = 0) {
     return (red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16 | (alpha & 0xFF) << 24;
+}
+
+// How the samplers load the image of a sequence: as the maps' own images were loaded.
+constexpr std::uint16_t kSampleLoadOptions = 3;
+
+constinit ImageRecord* currentImage = nullptr;
+
+// A record that is no sequence (no frame number) holds every frame.
+bool HoldsFrame(const ImageRecord& image, std::uint16_t frame) {
+    return image.HasPixels() && (image.frameNumber == kNoFrame || image.frameNumber == frame);
+}
+
+bool LoadFrame(ImageRecord& image, int frame, const ImageSequenceSettings& s) {
+    if (image.HasPixels() && image.frameNumber == kNoFrame)
+        return true;
+    const std::uint16_t number = SequenceImageNumber(frame, s.start, s.end, s.wait, s.step, s.hold,
+                                                     static_cast<std::uint16_t>(s.playMode));
+    if (number == kNoFrame)
+        return false;
+    if (HoldsFrame(image, number))
+        return true;
+    if (!image.HasPixels() && (image.flags & kImageNoReload) != 0)
+        return false;
+    return LoadImageFile(&image, number, kSampleLoadOptions);
 }
 
 } // namespace
@@ -31,4 +57,35 @@ std::uint32_t ImagePixelAt(const ImageRecord& image, int x, int y) {
     default:
         return Pixel(p[0], p[1], p[2], p[3]);
     }
+}
+
+bool FetchImagePixel(ImageRecord& image, int x, int y, float color[3], float* coverage, int frame,
+                     const ImageSequenceSettings& sequence) {
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+        return false;
+    if (!LoadFrame(image, frame, sequence))
+        return false;
+    // A reload may have brought another size.
+    if (x >= image.width || y >= image.height)
+        return false;
+    const std::uint32_t pixel = ImagePixelAt(image, x, y);
+    if (image.channelCount == 3) {
+        const std::uint32_t key = Pixel(image.keyColor[0], image.keyColor[1], image.keyColor[2]);
+        if ((pixel & 0xFFFFFFu) == key)
+            return false;
+    }
+    constexpr float kByteScale = 1.0f / 255.0f;
+    color[0] = static_cast<float>(pixel >> 16 & 0xFF) * kByteScale;
+    color[1] = static_cast<float>(pixel >> 8 & 0xFF) * kByteScale;
+    color[2] = static_cast<float>(pixel & 0xFF) * kByteScale;
+    *coverage = image.channelCount == 4 ? static_cast<float>(pixel >> 24) * kByteScale : 1.0f;
+    return true;
+}
+
+void SetCurrentImage(ImageRecord* image) {
+    currentImage = image;
+}
+
+ImageRecord* CurrentImage() {
+    return currentImage;
 }

@@ -10,6 +10,28 @@
 
 #include <cstdint>
 
+// How a numbered image sequence runs: shown from frame wait + 1, images start to end,
+// moving on by step every hold frames, playMode after the last image.
+struct ImageSequenceSettings {
+    std::int16_t wait = 0;
+    std::int16_t start = 1;
+    std::int16_t end = 1;
+    std::int16_t step = 1;
+    std::int16_t hold = 1;
+    std::int16_t playMode = 0;
+};
+
 // The pixel as red | green << 8 | blue << 16 | alpha << 24; alpha is 0 for an image without
 // its own. 0 for a pixel outside the image or an image without pixels.
 std::uint32_t ImagePixelAt(const ImageRecord& image, int x, int y);
+
+// The pixel's colour as blue, green, red, each 0.0 to 1.0, and its coverage: alpha / 255
+// for an image with its own alpha, else 1.0. Loads the sequence's image for the frame when
+// the record holds another. False outside the image, when the image for the frame cannot be
+// had, and for a pixel of a three-channel image that has the image's key colour.
+bool FetchImagePixel(ImageRecord& image, int x, int y, float color[3], float* coverage, int frame,
+                     const ImageSequenceSettings& sequence);
+
+// The image being sampled, which a purge of the image cache keeps; null for none.
+void SetCurrentImage(ImageRecord* image);
+ImageRecord* CurrentImage();

@@ -1,0 +1,168 @@
+#include "app/BusyCursor.h"
+#include "app/Polls.h"
+#include "app/View.h"
+#include "choreography/Choreography.h"
+#include "geometry/Rasterizer.h"
+#include "geometry/SegmentDrawing.h"
+#include "geometry/SplineDrawing.h"
+#include "geometry/ViewCanvas.h"
+#include "geometry/ViewProjection.h"
+#include "render/RenderOptions.h"
+
+namespace {
+
+// The window's DC as the core's canvas.
+class WindowCanvas final : public ViewCanvas {
+public:
+    explicit WindowCanvas(Window& window) : window(window) {}
+
+    void MoveTo(std::int16_t x, std::int16_t y) override { window.MoveTo(x, y); }
+    void LineTo(std::int16_t x, std::int16_t y) override { window.LineTo(x, y); }
+    void SetPixel(std::int16_t x, std::int16_t y, std::uint32_t colour) override {
+        window.SetPixel(x, y, colour);
+    }
+    void OutlineRect(std::int16_t left, std::int16_t top, std::int16_t right,
+                     std::int16_t bottom) override {
+        window.Rectangle(left, top, right, bottom);
+    }
+    void DrawCircle(std::int16_t x, std::int16_t y, std::int16_t radius) override {
+        window.DrawCircle(x, y, radius);
+    }
+    int GetRop2() override { return window.GetRop2(); }
+    void SetRop2(int mode) override { window.SetRop2(mode); }
+    std::uint32_t PenColor() override { return window.penColor; }
+    void SelectPenColor(std::uint32_t colour) override { window.SelectPenColor(colour); }
+
+private:
+    Window& window;
+};
+
+struct MarkerVisit {
+    View* view;
+    const Vector3* position;
+    int style;
+};
+
+int MarkIfSameData(Window* object, void* argument) {
+    const auto* visit = static_cast<MarkerVisit*>(argument);
+    if (object->kind != visit->view->kind || !visit->view->ShowsSameData(object))
+        return 1;
+    auto* other = static_cast<View*>(object);
+    SetCurrentMatrix(other->viewMatrix);
+    other->DrawControlPointMarker(*visit->position, visit->style);
+    return 1;
+}
+
+class AllViewsMarkers final : public MarkerSink {
+public:
+    explicit AllViewsMarkers(View& view) : view(view) {}
+    void Mark(const Vector3& position, int style) override {
+        view.DrawMarkerInAllViews(position, style);
+    }
+
+private:
+    View& view;
+};
+
+} // namespace
+
+void View::ScreenToWorld(float* x, float* y, float depth) {
+    ::ScreenToWorld(*this, mouseX, mouseY, depth, *x, *y);
+}
+
+void View::DrawPointMarker(const Vector3& position, win::COLORREF colour) {
+    WindowCanvas canvas(*this);
+    ::DrawPointMarker(*this, canvas, position, colour);
+}
+
+void View::DrawControlPointMarker(const Vector3& position, int style) {
+    WindowCanvas canvas(*this);
+    ::DrawControlPointMarker(*this, canvas, position, style);
+}
+
+void View::DrawMarkerInAllViews(const Vector3& position, int style) {
+    MarkerVisit visit{this, &position, style};
+    ForEachWindow(kind, nullptr, &visit, MarkIfSameData);
+    SetCurrentMatrix(viewMatrix);
+}
+
+void View::DrawSplineSegment(const ControlPoint* point) {
+    WindowCanvas canvas(*this);
+    ::DrawSplineSegment(*this, canvas, point);
+}
+
+void View::DrawLine3D(Vector3 a, Vector3 b) {
+    WindowCanvas canvas(*this);
+    ::DrawLine3D(*this, canvas, a, b);
+}
+
+int View::DrawClippedLine3D(Vector3 a, Vector3 b) {
+    WindowCanvas canvas(*this);
+    return ::DrawClippedLine3D(*this, canvas, a, b) ? 1 : 0;
+}
+
+void View::SetPixel3D(const Vector3& position, win::COLORREF colour) {
+    WindowCanvas canvas(*this);
+    ::SetPixel3D(*this, canvas, position, colour);
+}
+
+void View::DrawDot3D(const Vector3& position, float size) {
+    WindowCanvas canvas(*this);
+    ::DrawDot3D(*this, canvas, position, size);
+}
+
+void View::XorSpansAroundPoint(const ControlPoint* point) {
+    WindowCanvas canvas(*this);
+    ::XorSpansAroundPoint(*this, canvas, point);
+}
+
+void View::UpdateAndXorSpansAroundPoint(ControlPoint* point) {
+    WindowCanvas canvas(*this);
+    ::UpdateAndXorSpansAroundPoint(*this, canvas, point);
+}
+
+void View::DrawSpansAroundSelection(const SelectionEntry* list) {
+    WindowCanvas canvas(*this);
+    ::DrawSpansAroundSelection(*this, canvas, list);
+}
+
+void View::DrawSpansAroundPoints(const SelectionEntry* list) {
+    WindowCanvas canvas(*this);
+    ::DrawSpansAroundPoints(*this, canvas, list);
+}
+
+void View::XorSpansAroundSelection(const SelectionEntry* list) {
+    WindowCanvas canvas(*this);
+    ::XorSpansAroundSelection(*this, canvas, list);
+}
+
+void View::MarkSplinePoints(const ControlPoint* first) {
+    AllViewsMarkers markers(*this);
+    ::MarkSplinePoints(first, false, markers);
+}
+
+void View::MarkSplinePointsBySelection(const ControlPoint* first) {
+    AllViewsMarkers markers(*this);
+    ::MarkSplinePoints(first, true, markers);
+}
+
+float View::PickControlPoint(Spline* base, Spline* display, float x, float y, ControlPoint** point,
+                             ControlPoint** displayPoint, const ControlPoint* excluded) {
+    return ::PickControlPoint(*this, base, display, x, y, point, displayPoint, excluded);
+}
+
+std::int16_t View::DrawSegment(const Matrix4x3& matrix, int drawMode, Segment* segment) {
+    WindowCanvas canvas(*this);
+    SegmentDrawContext context{*this, canvas};
+    context.busy = IsSnoozing;
+    context.userAborted = UserAborted;
+    context.renderOptions = RenderOptionsInUse(ToolMode);
+    context.renderFlags = GetChoreography()->renderFlags;
+    RasterOutput patches(*this, *this, context.renderOptions);
+    context.patches = &patches;
+    return ::DrawSegment(context, matrix, drawMode, segment);
+}
+
+std::int16_t DrawSegmentCallback(const Matrix4x3& matrix, Segment* segment, int, View* view) {
+    return view->DrawSegment(matrix, 0, segment);
+}

@@ -1,0 +1,111 @@
+#include "geometry/ViewCanvas.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+MemoryCanvas::MemoryCanvas(int width, int height, std::uint32_t background)
+    : width(width), height(height),
+      pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background) {}
+
+void MemoryCanvas::Plot(int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    std::uint32_t& pixel = pixels[static_cast<std::size_t>(y) * width + x];
+    pixel = rop == kRopXorPen ? (pixel ^ pen) & 0x00FFFFFF : pen;
+}
+
+void MemoryCanvas::MoveTo(std::int16_t x, std::int16_t y) {
+    currentX = x;
+    currentY = y;
+}
+
+// Bresenham from the current position, its end pixel left out.
+void MemoryCanvas::LineTo(std::int16_t x, std::int16_t y) {
+    int px = currentX;
+    int py = currentY;
+    const int dx = std::abs(x - px);
+    const int dy = -std::abs(y - py);
+    const int sx = px < x ? 1 : -1;
+    const int sy = py < y ? 1 : -1;
+    int error = dx + dy;
+    while (px != x || py != y) {
+        Plot(px, py);
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            px += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            py += sy;
+        }
+    }
+    currentX = x;
+    currentY = y;
+}
+
+void MemoryCanvas::SetPixel(std::int16_t x, std::int16_t y, std::uint32_t colour) {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    pixels[static_cast<std::size_t>(y) * width + x] = colour;
+}
+
+void MemoryCanvas::OutlineRect(std::int16_t left, std::int16_t top, std::int16_t right,
+                               std::int16_t bottom) {
+    const int x1 = right - 1;
+    const int y1 = bottom - 1;
+    if (x1 < left || y1 < top)
+        return;
+    for (int x = left; x <= x1; ++x) {
+        Plot(x, top);
+        if (y1 != top)
+            Plot(x, y1);
+    }
+    for (int y = top + 1; y < y1; ++y) {
+        Plot(left, y);
+        if (x1 != left)
+            Plot(x1, y);
+    }
+}
+
+// The midpoint circle, each pixel once so that XOR undoes it.
+void MemoryCanvas::DrawCircle(std::int16_t x, std::int16_t y, std::int16_t radius) {
+    std::vector<std::pair<int, int>> points;
+    int dx = radius;
+    int dy = 0;
+    int error = 1 - radius;
+    while (dx >= dy) {
+        for (const auto& [ox, oy] : {std::pair{dx, dy},
+                                     {dy, dx},
+                                     {-dy, dx},
+                                     {-dx, dy},
+                                     {-dx, -dy},
+                                     {-dy, -dx},
+                                     {dy, -dx},
+                                     {dx, -dy}})
+            points.emplace_back(x + ox, y + oy);
+        ++dy;
+        if (error < 0) {
+            error += 2 * dy + 1;
+        } else {
+            --dx;
+            error += 2 * (dy - dx) + 1;
+        }
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    for (const auto& [px, py] : points)
+        Plot(px, py);
+}
+
+std::uint32_t MemoryCanvas::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0xFFFFFFFF;
+    return pixels[static_cast<std::size_t>(y) * width + x];
+}
+
+int MemoryCanvas::CountOtherThan(std::uint32_t colour) const {
+    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(),
+                                          [colour](std::uint32_t p) { return p != colour; }));
+}

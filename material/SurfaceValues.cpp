@@ -1,0 +1,5 @@
+#include "material/SurfaceValues.h"
+
+void InitSurfaceValues(SurfaceValues& values) {
+    values = SurfaceValues{};
+}
