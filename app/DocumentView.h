@@ -97,11 +97,24 @@ public:
 
     void OnPaint() override;
     void OnSize() override;
+    // Swaps the frame's menu and the panels when activation passes to another kind.
+    void OnMdiActivate(std::uint16_t activated, Window* activatedObject,
+                       Window* deactivatedObject) override;
+    void OnClose() override;
     // Also the client size and the buffers, which the two objects then share: only one of
     // them may free them.
     void CopyState(View* other) override;
     void PutPixel(std::int16_t x, std::int16_t y, const std::uint8_t* rgb) override;
     bool DepthTest(std::int16_t x, std::int16_t y, float depth, std::uint16_t id) override;
+
+    // The modal settings dialogs run as methods of the active document window, or of a
+    // temporary document view when none is open; each answers the dialog-procedure result.
+    win::LONG_PTR RenderSettingsDialog(WinMessage* message);
+    win::LONG_PTR QuickRenderSettingsDialog(WinMessage* message);
+    win::LONG_PTR GlobalSettingsDialog(WinMessage* message);
+    win::LONG_PTR SnapshotDialog(WinMessage* message);
+    win::LONG_PTR TemplateSettingsDialog(WinMessage* message);
+    win::LONG_PTR ViewSettingsDialog(WinMessage* message);
 
     // Draws the back buffer over the render rectangle; false when no bitmap could be made.
     bool BlitBackBuffer();

@@ -1,6 +1,8 @@
 #include "base/GlobalSettings.h"
 
+#include "base/ErrorLog.h"
 #include "base/Ini.h"
+#include "base/ViewState.h"
 
 std::int16_t SubdivisionMultiplier = 0;
 std::int16_t SubdivisionCount = 4;
@@ -33,6 +35,14 @@ void DeriveSubdivisionSettings(bool variable) {
 }
 
 void LoadGlobalSettings() {
+    // The DIRECTION settings, read after these, add their bits.
+    ViewDisplayFlags =
+        ReadIniSwitch("GLOBAL", "PerspectiveBirdsEye", false) ? kPerspectiveBirdsEye : 0;
+    if (ReadIniSwitch("GLOBAL", "ErrorLog", false)) {
+        EnableErrorLog();
+    } else {
+        DisableErrorLog();
+    }
     ReadIniShort("GLOBAL", "SubDivisionMultiplier", 0, &SubdivisionMultiplier);
     ReadIniShort("GLOBAL", "SubDivisions", 4, &SubdivisionCount);
     DeriveSubdivisionSettings(ReadIniSwitch("GLOBAL", "VariableSubDivision", false));

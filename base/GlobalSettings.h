@@ -1,5 +1,6 @@
 #pragma once
-// The GLOBAL settings of the subdivision that turns patches into polygons.
+// The GLOBAL settings: the Bird's Eye perspective, the error log switch and the subdivision
+// that turns patches into polygons.
 //
 // Read at start-up; the global preferences dialog changes them. SubdivisionLevel and
 // SubdivisionFactor are derived from the others and are what the subdivider reads.
@@ -22,6 +23,7 @@ inline constexpr std::int16_t kVariableSubdivisionLevel = -10;
 std::int16_t FixedSubdivisionLevel(std::int16_t count);
 // The derived values from the multiplier and the count, as the variable switch says.
 void DeriveSubdivisionSettings(bool variable);
-// GLOBAL `SubDivisionMultiplier` (default 0), `SubDivisions` (default 4) and
+// GLOBAL `PerspectiveBirdsEye` (default OFF) as the whole of ViewDisplayFlags, `ErrorLog`
+// (default OFF), `SubDivisionMultiplier` (default 0), `SubDivisions` (default 4) and
 // `VariableSubDivision` (default OFF).
 void LoadGlobalSettings();

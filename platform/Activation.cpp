@@ -27,6 +27,15 @@ ActivationState& State() {
     return state;
 }
 
+// WM_CAPTURECHANGED tells the window that loses the capture, whoever takes it.
+void ChangeCapture(HWND window) {
+    ActivationState& state = State();
+    HWND old = IsWindow(state.capture) ? state.capture : nullptr;
+    state.capture = window;
+    if (old != nullptr && old != window)
+        SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window));
+}
+
 bool IsInside(HWND window, HWND container) {
     return window != nullptr && (window == container || IsChild(container, window));
 }
@@ -111,6 +120,9 @@ void ActivateTopLevel(HWND window, WORD how) {
     if (old == window)
         return;
     state.active = window;
+    // A press held in a window that loses activation to another one is over.
+    if (IsWindow(state.capture) && TopLevelOf(state.capture) != window)
+        ChangeCapture(nullptr);
     if (window != nullptr) {
         state.history.erase(std::remove(state.history.begin(), state.history.end(), window),
                             state.history.end());
@@ -147,7 +159,7 @@ void ScheduleActivationAdoption() {
 void WindowGoingAway(HWND window) {
     ActivationState& state = State();
     if (IsInside(state.capture, window))
-        state.capture = nullptr;
+        ChangeCapture(nullptr);
     const WindowRecord* record = Lookup(window);
     if (record == nullptr)
         return;
@@ -221,12 +233,12 @@ HWND GetCapture() {
 HWND SetCapture(HWND window) {
     HWND previous = GetCapture();
     if (IsWindow(window))
-        State().capture = window;
+        ChangeCapture(window);
     return previous;
 }
 
 BOOL ReleaseCapture() {
-    State().capture = nullptr;
+    ChangeCapture(nullptr);
     return TRUE;
 }
 
@@ -245,7 +257,7 @@ BOOL EnableWindow(HWND window, BOOL enable) {
         if (IsInside(state.focus, window))
             SetFocusWindow(nullptr);
         if (IsInside(state.capture, window))
-            state.capture = nullptr;
+            ChangeCapture(nullptr);
     }
     SendMessage(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;

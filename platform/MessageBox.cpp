@@ -108,6 +108,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         box->addButton(b.first);
     box->setDefaultButton(buttons[DefaultIndex(type, buttons.size())].first);
     int answer = 0;
+    // The box takes the mouse from whatever held it, as it would take the user's attention.
+    ReleaseCapture();
     if (AnswersScripted()) {
         answer = AnswerFromScript(*box, buttons, type, shownText);
         NoteMessageBox({shownCaption, shownText, type, answer});

@@ -1,0 +1,230 @@
+#include "render/RenderSettings.h"
+
+#include "base/GlobalSettings.h"
+#include "base/Ini.h"
+#include "base/Projects.h"
+#include "base/String.h"
+#include "choreography/Choreography.h"
+#include "choreography/Light.h"
+#include "sculpt/TextFont.h"
+
+#include <cstring>
+#include <strings.h>
+
+std::uint16_t RenderOptions = 0;
+std::uint16_t QuickRenderOptions = 0;
+std::uint16_t OutputFormat = 0;
+std::uint16_t OutputSizeMode = 0;
+std::int16_t RenderWidth = 0;
+std::int16_t RenderHeight = 0;
+float PixelAspect = 0.0f;
+std::uint16_t RenderFrameRate = 0;
+AviOptionsRecord AviOptions;
+
+namespace {
+
+struct Word {
+    const char* text;
+    std::uint16_t value;
+};
+
+struct SizePreset {
+    const char* word;
+    std::uint16_t mode;
+    std::int16_t width;
+    std::int16_t height;
+    float aspect;
+};
+
+constexpr SizePreset kSizePresets[] = {
+    {"MINI", 1, 80, 60, 1.0f},    {"LORES", 2, 320, 240, 1.0f}, {"TARGA", 3, 512, 486, 1.266f},
+    {"HIRES", 4, 640, 480, 1.0f}, {"D1", 5, 720, 486, 0.909f},  {"FILM", 6, 1440, 972, 0.909f},
+};
+constexpr int kLoResPreset = 1;
+
+struct LightSource {
+    const char* word;
+    Vector3 direction;
+};
+
+constexpr LightSource kLightSources[] = {
+    {"TOPLEFT", {-0.577f, 0.577f, -0.577f}},
+    {"TOP", {0.0f, 0.707f, -0.707f}},
+    {"TOPRIGHT", {0.577f, 0.577f, -0.577f}},
+    {"LEFT", {-0.707f, 0.0f, -0.707f}},
+    {"CENTER", {0.0f, 0.0f, -1.0f}},
+    {"RIGHT", {0.707f, 0.0f, -0.707f}},
+    {"BOTTOMLEFT", {-0.577f, -0.577f, -0.577f}},
+    {"BOTTOM", {0.0f, -0.707f, -0.707f}},
+    {"BOTTOMRIGHT", {0.577f, -0.577f, -0.577f}},
+};
+constexpr int kCenterLight = 4;
+
+// Settings words are compared exactly, letter case included, unless said otherwise.
+struct Setting {
+    char text[kIniBufferSize] = {};
+
+    Setting(const char* section, const char* key, const char* defaultValue) {
+        ReadIniBuffer(section, key, defaultValue, text);
+    }
+    bool Is(const char* word) const { return std::strcmp(text, word) == 0; }
+};
+
+// The value of the first word the text equals; the fallback when none.
+std::uint16_t WordValue(const Setting& setting, const Word* words, int count,
+                        std::uint16_t fallback) {
+    for (int i = 0; i < count; ++i) {
+        if (setting.Is(words[i].text)) {
+            return words[i].value;
+        }
+    }
+    return fallback;
+}
+
+constexpr Word kShadingWords[] = {{"FLAT", kRenderFlat}, {"PHONG", kRenderPhong}};
+constexpr Word kAntiAliasWords[] = {{"LOW", kRenderAntiAliasLow}, {"HIGH", kRenderAntiAliasHigh}};
+
+// The keys both settings words share.
+std::uint16_t ReadSharedOptions(const char* section) {
+    std::uint16_t options =
+        WordValue(Setting(section, "ZBufferMode", "GOURAUD"), kShadingWords, 2, kRenderGouraud);
+    if (ReadIniSwitch(section, "Shadows", false)) {
+        options |= kRenderShadows;
+    }
+    if (ReadIniSwitch(section, "Reflections", false)) {
+        options |= kRenderReflections;
+    }
+    options |= WordValue(Setting(section, "AntiAliasMode", "NONE"), kAntiAliasWords, 2, 0);
+    if (ReadIniSwitch(section, "ShowDecals", false)) {
+        options |= kRenderShowDecals;
+    }
+    return options;
+}
+
+String ResolvedSetting(const char* section, const char* key, const char* defaultValue) {
+    String stored;
+    ReadIniString(String(section), String(key), String(defaultValue), &stored);
+    String resolved;
+    ResolveProjectPath(stored, &resolved);
+    return resolved;
+}
+
+void LoadNetworkSettings() {
+    SetCurrentProjectPath(ResolvedSetting("NETWORK", "TempPath", "Temp:"));
+}
+
+void LoadQuickRenderSettings() {
+    const Setting mode("QUICKRENDER", "RenderMode", "ZBUFFER");
+    QuickRenderOptions =
+        static_cast<std::uint16_t>((mode.Is("RAYTRACE") ? kRenderRayTrace : kRenderZBuffer) |
+                                   ReadSharedOptions("QUICKRENDER"));
+}
+
+void LoadDefaultLight() {
+    const Setting source("QUICKRENDER", "DefaultLightSource", "CENTER");
+    const LightSource* chosen = &kLightSources[kCenterLight];
+    for (const LightSource& light : kLightSources) {
+        if (source.Is(light.word)) {
+            chosen = &light;
+        }
+    }
+    DefaultLight.direction = chosen->direction;
+    DefaultLight.colour = Vector3{0.7f, 0.7f, 0.7f};
+}
+
+void LoadOutputSize() {
+    const Setting preset("RENDER", "OutputSizePreset", "LORES");
+    if (preset.Is("CUSTOM")) {
+        OutputSizeMode = kOutputSizeCustom;
+        ReadIniShort("RENDER", "OutputWidth", 0, &RenderWidth);
+        ReadIniShort("RENDER", "OutputHeight", 0, &RenderHeight);
+        RenderWidth = RenderWidth < 2 ? 1 : RenderWidth;
+        RenderHeight = RenderHeight < 2 ? 1 : RenderHeight;
+        ReadIniFloat("RENDER", "OutputAspectRatio", 0.0f, &PixelAspect);
+        PixelAspect = PixelAspect < 0.001f ? 0.001f : PixelAspect;
+    } else {
+        const SizePreset* chosen = &kSizePresets[kLoResPreset];
+        for (const SizePreset& size : kSizePresets) {
+            if (preset.Is(size.word)) {
+                chosen = &size;
+            }
+        }
+        OutputSizeMode = chosen->mode;
+        RenderWidth = chosen->width;
+        RenderHeight = chosen->height;
+        PixelAspect = chosen->aspect;
+    }
+    if (Setting("RENDER", "OutputMode", "SPECIFIC").Is("SELECTION")) {
+        OutputSizeMode = kOutputSizeSelection;
+    }
+}
+
+void LoadRenderSettings() {
+    ChoreographyRecord* scene = GetChoreography();
+    scene->outputName = ResolvedSetting("RENDER", "Filename", "Anim:preview.avi");
+
+    const Setting mode("RENDER", "RenderMode", "WIREFRAME");
+    std::uint16_t options = mode.Is("RAYTRACE")  ? kRenderRayTrace
+                            : mode.Is("ZBUFFER") ? kRenderZBuffer
+                                                 : kRenderWireframe;
+    options |= ReadSharedOptions("RENDER");
+    if (ReadIniSwitch("RENDER", "ShowFrameNumber", false)) {
+        options |= kRenderShowFrameNumber;
+    }
+    RenderOptions = options;
+    if (ReadIniSwitch("RENDER", "AlphaBuffer", false)) {
+        scene->outputBits |= kOutputAlpha;
+    } else {
+        scene->outputBits &= static_cast<std::uint8_t>(~kOutputAlpha);
+    }
+
+    LoadOutputSize();
+
+    std::int16_t frameRate = 30;
+    ReadIniShort("RENDER", "FrameRate", 30, &frameRate);
+    RenderFrameRate = static_cast<std::uint16_t>(frameRate);
+    float step = 1.0f;
+    ReadIniFloat("RENDER", "Step", 1.0f, &step);
+    scene->renderStep = step == 0.0f ? 1.0f : step;
+
+    const Setting format("RENDER", "RenderFormat", "AVI");
+    constexpr Word kFormats[] = {
+        {"AVI", kOutputAvi}, {"TGA", kOutputTga}, {"DXF", kOutputDxf},
+        {"QTM", kOutputQtm}, {"QT", kOutputQt},
+    };
+    OutputFormat = kOutputAvi;
+    for (const Word& word : kFormats) {
+        if (strcasecmp(format.text, word.text) == 0) {
+            OutputFormat = word.value;
+        }
+    }
+
+    const Setting stereo("RENDER", "StereoMode", "MONO");
+    scene->renderFlags &= ~(kRenderRightEye | kRenderLeftEye);
+    if (stereo.Is("RIGHTEYE")) {
+        scene->renderFlags |= kRenderRightEye;
+    } else if (stereo.Is("LEFTEYE")) {
+        scene->renderFlags |= kRenderLeftEye;
+    }
+}
+
+} // namespace
+
+void LoadAviOptions() {
+    ReadIniInt("AVI", "Handler", 0, &AviOptions.handler);
+    ReadIniInt("AVI", "Key", 15, &AviOptions.key);
+    ReadIniInt("AVI", "Quality", 7500, &AviOptions.quality);
+    ReadIniInt("AVI", "Bytes", 0, &AviOptions.bytes);
+    ReadIniInt("AVI", "Flags", 0, &AviOptions.flags);
+}
+
+void LoadSettings() {
+    LoadNetworkSettings();
+    LoadQuickRenderSettings();
+    LoadDefaultLight();
+    LoadRenderSettings();
+    LoadGlobalSettings();
+    LoadAviOptions();
+    LoadFontSettings();
+    LoadCustomColors();
+}

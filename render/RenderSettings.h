@@ -1,0 +1,59 @@
+#pragma once
+// The render and preview settings, the output settings and the AVI compression options,
+// read once at start-up from zentor.ini together with the other sections start-up reads.
+
+#include <cstdint>
+
+// RenderOptions and QuickRenderOptions bits.
+inline constexpr std::uint16_t kRenderWireframe = 0x0001;
+inline constexpr std::uint16_t kRenderGouraud = 0x0004;
+inline constexpr std::uint16_t kRenderShowDecals = 0x0008;
+inline constexpr std::uint16_t kRenderRayTrace = 0x0010;
+inline constexpr std::uint16_t kRenderShadows = 0x0020;
+inline constexpr std::uint16_t kRenderAntiAliasLow = 0x0040;
+inline constexpr std::uint16_t kRenderPhong = 0x0100;
+inline constexpr std::uint16_t kRenderFlat = 0x0200;
+inline constexpr std::uint16_t kRenderZBuffer = 0x0400;
+inline constexpr std::uint16_t kRenderShowFrameNumber = 0x0800;
+inline constexpr std::uint16_t kRenderReflections = 0x1000;
+inline constexpr std::uint16_t kRenderAntiAliasHigh = 0x2000;
+
+extern std::uint16_t RenderOptions;
+extern std::uint16_t QuickRenderOptions;
+
+// OutputFormat values.
+inline constexpr std::uint16_t kOutputAvi = 1;
+inline constexpr std::uint16_t kOutputTga = 2;
+inline constexpr std::uint16_t kOutputDxf = 4;
+inline constexpr std::uint16_t kOutputQtm = 5;
+inline constexpr std::uint16_t kOutputQt = 6;
+
+// OutputSizeMode values: the presets 1 to 6, custom, and the dragged rectangle.
+inline constexpr std::uint16_t kOutputSizeCustom = 0;
+inline constexpr std::uint16_t kOutputSizeSelection = 10;
+
+extern std::uint16_t OutputFormat;
+extern std::uint16_t OutputSizeMode;
+extern std::int16_t RenderWidth;
+extern std::int16_t RenderHeight;
+extern float PixelAspect;
+extern std::uint16_t RenderFrameRate;
+
+// The compressor and its settings for AVI output, kept in section AVI.
+struct AviOptionsRecord {
+    std::int32_t handler = 0; // the compressor's four-character code; 0: none
+    std::int32_t key = 0;     // a key frame every so many frames
+    std::int32_t quality = 0;
+    std::int32_t bytes = 0; // data rate in bytes per second
+    std::int32_t flags = 0;
+};
+
+extern AviOptionsRecord AviOptions;
+
+// Handler 0, Key 15, Quality 7500, Bytes 0, Flags 0 when absent.
+void LoadAviOptions();
+
+// The sections in start-up order: NETWORK, QUICKRENDER (with the default light), RENDER, then
+// GLOBAL, AVI, FONT and CUSTOMCOLORS through their own readers. Missing keys take their
+// defaults; nothing is written.
+void LoadSettings();

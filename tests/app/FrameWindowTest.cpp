@@ -1,0 +1,175 @@
+#include "app/FrameWindow.h"
+#include "app/MdiClientWindow.h"
+#include "choreography/ui/DirectionWindow.h"
+#include "tests/app/FrameTestFixture.h"
+
+#include "platform/Keyboard.h"
+#include "platform/Menu.h"
+
+#include <vector>
+
+namespace {
+
+class FrameWindowTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        win::seam::ScriptAnswers(true);
+        ASSERT_TRUE(Start());
+        commands.clear();
+        frameProcedure = reinterpret_cast<win::WNDPROC>(win::SetWindowLongPtr(
+            FrameWindow(), win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(NoteCommands)));
+    }
+
+    // The frame's commands as they arrive, before the frame handles them.
+    static win::LRESULT NoteCommands(win::HWND window, win::UINT message, win::WPARAM wParam,
+                                     win::LPARAM lParam) {
+        if (message == win::WM_COMMAND) {
+            commands.push_back(win::LOWORD(wParam));
+        }
+        return win::CallWindowProc(frameProcedure, window, message, wParam, lParam);
+    }
+
+    void OpenDirectionWindow() {
+        win::SendMessage(FrameWindow(), win::WM_COMMAND, 1998, 0);
+        Pump();
+        ASSERT_NE(FindDirectionWindow(), nullptr);
+    }
+
+    bool StateWritten() const { return SettingsText().find("[STATE]") != std::string::npos; }
+
+    static inline std::vector<win::WORD> commands;
+    static inline win::WNDPROC frameProcedure = nullptr;
+};
+
+TEST_F(FrameWindowTest, StartMenuKeysReachTheFrameBeforeAnyDocument) {
+    win::seam::TypeKey('G', win::seam::kControl);
+    Pump();
+    EXPECT_EQ(commands, std::vector<win::WORD>{1968});
+    EXPECT_EQ(FindDirectionWindow(), nullptr);
+
+    win::seam::TypeKey('O', win::seam::kControl);
+    Pump();
+    EXPECT_EQ(commands.back(), 1996);
+    // Choreographies cannot be read yet, and the program says so.
+    const auto boxes = win::seam::TakeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Trouble Opening Choreography");
+    EXPECT_EQ(FindDirectionWindow(), nullptr);
+
+    win::seam::TypeKey('N', win::seam::kControl);
+    Pump();
+    EXPECT_EQ(commands.back(), 1998);
+    DirectionWindow* direction = FindDirectionWindow();
+    ASSERT_NE(direction, nullptr);
+    EXPECT_EQ(ActiveWindowObject(), direction);
+    EXPECT_EQ(GetMdiChildCount(), 1);
+    char title[64] = {};
+    win::GetWindowText(direction->window, title, sizeof title);
+    EXPECT_STREQ(title, "DIRECTION: [Top] ");
+}
+
+TEST_F(FrameWindowTest, TheDefaultNewButtonRunsNew) {
+    win::PostMessage(FrameWindow(), win::WM_COMMAND, 10701, 0);
+    Pump();
+    EXPECT_NE(FindDirectionWindow(), nullptr);
+}
+
+TEST_F(FrameWindowTest, WithADocumentCommandsGoToItsWindow) {
+    OpenDirectionWindow();
+    win::seam::TypeKey('O', win::seam::kControl);
+    Pump();
+    // The direction window's Open, after no save prompt: the scene is unchanged.
+    const auto boxes = win::seam::TakeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Trouble Opening Choreography");
+    EXPECT_NE(FindDirectionWindow(), nullptr);
+}
+
+struct ExitCase {
+    const char* name;
+    bool changed;
+    int answer;   // the button pressed in the save prompt; 0 when none is expected
+    bool session; // WM_QUERYENDSESSION rather than WM_CLOSE
+    bool keepsRunning;
+};
+
+const ExitCase kExitCases[] = {
+    {"unchanged", false, 0, false, false},
+    {"unchanged session end", false, 0, true, false},
+    {"changed, No", true, win::IDNO, false, false},
+    {"changed, Cancel", true, win::IDCANCEL, false, true},
+    {"changed, Cancel at the session end", true, win::IDCANCEL, true, true},
+    // The choreography cannot be written yet: Yes keeps the changes and the program.
+    {"changed, Yes and the save fails", true, win::IDYES, false, true},
+};
+
+TEST_F(FrameWindowTest, ExitSequence) {
+    for (const ExitCase& exit : kExitCases) {
+        SCOPED_TRACE(exit.name);
+        OpenDirectionWindow();
+        win::seam::TakeShownMessageBoxes();
+        test::WriteWholeFile(settings.File(), "");
+        ChoreographyChanged = exit.changed ? kChoreographyModified : 0;
+        if (exit.answer != 0) {
+            win::seam::AnswerMessageBox(exit.answer);
+        }
+
+        const win::LRESULT result = win::SendMessage(
+            FrameWindow(), exit.session ? win::WM_QUERYENDSESSION : win::WM_CLOSE, 0, 0);
+        Pump();
+
+        const auto boxes = win::seam::TakeShownMessageBoxes();
+        ASSERT_EQ(boxes.empty(), !exit.changed);
+        if (exit.changed) {
+            EXPECT_EQ(boxes[0].text,
+                      "Choreography: [] Has Changed.\n\nDo You Want To Save Changes?");
+        }
+        EXPECT_EQ(FindDirectionWindow() != nullptr, exit.keepsRunning);
+        EXPECT_EQ(StateWritten(), !exit.keepsRunning);
+        if (exit.session) {
+            EXPECT_EQ(result != 0, !exit.keepsRunning);
+        }
+        if (exit.keepsRunning) {
+            EXPECT_TRUE(win::IsWindow(FrameWindow()));
+            EXPECT_NE(ChoreographyChanged & kChoreographyModified, 0);
+            ChoreographyChanged = 0;
+            CloseAllDocumentWindows();
+            Pump();
+        } else if (!exit.session) {
+            EXPECT_FALSE(win::IsWindow(FrameWindow()));
+            ASSERT_TRUE(Restart());
+        }
+    }
+}
+
+// The bars' own sizes do not matter: the client lies between 29 pixels at the top and 20 at
+// the bottom.
+TEST_F(FrameWindowTest, TheMdiClientLeavesRoomForTheBars) {
+    struct Size {
+        int width;
+        int height;
+        bool buttonBar;
+    };
+    for (const Size size : {Size{640, 480, true}, Size{300, 160, true}, Size{800, 600, false}}) {
+        if (!size.buttonBar) {
+            CloseButtonBar();
+        }
+        win::ShowWindow(FrameWindow(), win::SW_SHOWNORMAL);
+        win::MoveWindow(FrameWindow(), 10, 10, size.width, size.height, win::TRUE);
+        Pump();
+        win::RECT frame{};
+        win::GetClientRect(FrameWindow(), &frame);
+        win::RECT client{};
+        win::GetWindowRect(MdiClientWindow(), &client);
+        win::POINT topLeft{client.left, client.top};
+        win::POINT bottomRight{client.right, client.bottom};
+        win::ScreenToClient(FrameWindow(), &topLeft);
+        win::ScreenToClient(FrameWindow(), &bottomRight);
+        EXPECT_EQ(topLeft.y, kMdiClientTop) << size.width;
+        EXPECT_EQ(bottomRight.y, frame.bottom - kMdiClientBottomMargin) << size.width;
+        EXPECT_EQ(bottomRight.x - topLeft.x, frame.right);
+    }
+}
+
+} // namespace
