@@ -31,6 +31,7 @@ Segment::~Segment() {
         ReleaseSegmentFileEntry(SegmentFileEntryOf(baseSplines));
     }
     FreeSplineListCopy(&displaySplines);
+    delete primitive;
 }
 
 Segment* Segment::FromMaterial(MaterialLayer* material, Segment* child, const String& modelFile) {
