@@ -124,6 +124,11 @@ void BuildMdiChild(WindowRecord& record) {
     QMdiArea* area = MdiAreaOf(record.parent);
     auto* sub = new QMdiSubWindow;
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (record.windowClass != nullptr) {
+        QImage icon = IconImage(record.windowClass->info.hIcon);
+        if (!icon.isNull())
+            sub->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    }
     sub->setFocusPolicy(Qt::NoFocus);
     auto* client = new ClientWidget(record.handle, nullptr);
     sub->setWidget(client);
@@ -225,12 +230,17 @@ void ApplyGeometry(WindowRecord& record) {
     switch (record.hostKind) {
     case HostKind::TopLevel: {
         auto* main = static_cast<QMainWindow*>(host);
-        if (main->windowState() != QtState(record.state))
+        const int bar = MenuBarHeight(main, Width(client));
+        const QRect wanted(client.left, client.top - bar, Width(client), Height(client) + bar);
+        if (main->windowState() != QtState(record.state)) {
+            // Without a window manager nothing answers the maximized state, so the work area
+            // is also asked for as the window's own geometry; a window manager overrides it.
+            if (record.state == ShowState::Maximized)
+                main->setGeometry(wanted);
             main->setWindowState(QtState(record.state));
-        if (record.state == ShowState::Normal) {
-            int bar = MenuBarHeight(main, Width(client));
-            main->setGeometry(client.left, client.top - bar, Width(client), Height(client) + bar);
         }
+        if (record.state == ShowState::Normal)
+            main->setGeometry(wanted);
         break;
     }
     case HostKind::MdiChild: {
