@@ -342,6 +342,29 @@ def icon():
     )
 
 
+# The document windows' icons: the program's tile in the window kind's colour with a glyph.
+def window_icon(body, glyph):
+    background = [polygon([(4, 1), (28, 1), (31, 4), (31, 28), (28, 31), (4, 31), (1, 28), (1, 4)])]
+    return render(32, 32, [(BLACK, background, 0.8), (body, background, 0.0), (WHITE, glyph, 0.0)])
+
+
+def window_icons():
+    camera = [box(6, 11, 21, 23), polygon([(21, 15), (27, 11), (27, 23), (21, 19)]), disc(10, 8, 3), disc(17, 8, 3)]
+    spline = [ring(16, 26, 14, 1.4, 200, 340), disc(5, 21, 2.2), disc(27, 21, 2.2), disc(16, 12, 2.2)]
+    channel = [segment(5, 24, 11, 12, 1.3), segment(11, 12, 19, 20, 1.3), segment(19, 20, 27, 7, 1.3),
+               segment(4, 27, 28, 27, 0.8), segment(4, 4, 4, 27, 0.8)]
+    sphere = [disc(16, 16, 10)]
+    figure = [disc(16, 7.5, 3.5), segment(16, 11, 16, 19, 1.6), segment(16, 13, 9, 9, 1.3),
+              segment(16, 13, 24, 17, 1.3), segment(16, 19, 11, 27, 1.4), segment(16, 19, 22, 27, 1.4)]
+    return {
+        "IconDirect": window_icon((150, 60, 40, 255), camera),
+        "IconCharact": window_icon((40, 120, 60, 255), figure),
+        "IconSculpt": window_icon((110, 60, 150, 255), spline),
+        "IconAction": window_icon((170, 120, 30, 255), channel),
+        "IconMaterial": window_icon((40, 110, 130, 255), sphere),
+    }
+
+
 FACE = (192, 192, 192)
 LIGHT = (255, 255, 255)
 SHADOW = (128, 128, 128)
@@ -422,6 +445,8 @@ def main():
     for name, (pixels, hot_x, hot_y) in cursors().items():
         write_png(os.path.join(ROOT, "cursors", name + ".png"), 32, 32, pixels)
     write_png(os.path.join(ROOT, "icons", "zentor.png"), 32, 32, icon())
+    for name, pixels in window_icons().items():
+        write_png(os.path.join(ROOT, "icons", name.lower() + ".png"), 32, 32, pixels)
     for number, glyph in ((20006, page_glyph()), (20009, folder_glyph())):
         for offset, state in ((0, "normal"), (4000, "pressed"), (8000, "disabled")):
             write_png(
