@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 
+#include "app/Palette.h"
 #include "platform/Controls.h"
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
@@ -18,7 +19,6 @@ namespace {
 bool helpMode = false;
 
 // Matched against the program palette by value.
-constexpr win::COLORREF kPaletteRelative = 0x02000000;
 
 bool IsDrawn(const ControlSpec* spec) {
     return spec != nullptr && std::strcmp(spec->className, "BUTTON") != 0;
@@ -149,7 +149,7 @@ void DrawColorSwatch(win::HWND window, std::uint16_t id, win::COLORREF colour) {
 
     // Filling leaves out the right and bottom edges, so the frame stays whole.
     const win::RECT inside{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
-    const win::HBRUSH brush = win::CreateSolidBrush(kPaletteRelative | (colour & 0x00FFFFFF));
+    const win::HBRUSH brush = win::CreateSolidBrush(PaletteRelative(colour));
     win::FillRect(dc, &inside, brush);
     win::DeleteObject(brush);
     win::ReleaseDC(control, dc);

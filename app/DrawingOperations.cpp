@@ -1,16 +1,7 @@
 #include "app/DrawingOperations.h"
 
+#include "app/Palette.h"
 #include "app/Window.h"
-
-namespace {
-
-constexpr win::COLORREF kPaletteRelative = 0x02000000;
-
-win::COLORREF PaletteRelative(win::COLORREF colour) {
-    return kPaletteRelative | (colour & 0x00FFFFFF);
-}
-
-} // namespace
 
 void SetWindowPixel(win::HWND window, int x, int y, win::COLORREF colour) {
     const win::HDC dc = win::GetDC(window);

@@ -15,6 +15,11 @@ struct PaletteColor {
     win::BYTE blue;
 };
 
+// The colour as the realized program palette matches it.
+constexpr win::COLORREF PaletteRelative(win::COLORREF colour) {
+    return win::PALETTERGB(win::GetRValue(colour), win::GetGValue(colour), win::GetBValue(colour));
+}
+
 const std::array<PaletteColor, kProgramPaletteSize>& ProgramPaletteColors();
 // Made once at start-up and deleted after the message loop; GetProgramPalette answers 0
 // outside that time.

@@ -1,18 +1,12 @@
 #include "app/Window.h"
 
+#include "app/Palette.h"
 #include "platform/Gdi.h"
 #include "platform/Window.h"
 
 win::HPALETTE ProgramPalette = nullptr;
 
 namespace {
-
-constexpr win::COLORREF kPaletteRelative = 0x02000000;
-
-// Matched against the realized program palette.
-win::COLORREF PaletteRelative(win::COLORREF colour) {
-    return (colour & 0x00FFFFFF) | kPaletteRelative;
-}
 
 win::UINT TextFormat(std::uint16_t flags) {
     win::UINT format = 0;
