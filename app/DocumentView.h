@@ -94,6 +94,10 @@ public:
     virtual void WriteState(std::FILE* file);
     virtual bool OwnsChannelWindow(View* channelWindow);
     virtual void CaptureState(WindowStateRecord* record);
+    // What the turn mode tells and asks the window: the view it switched to, and the depth to
+    // turn about (the windows that show segments answer their visible segments' mean).
+    virtual void ViewChanged(std::uint16_t view);
+    virtual float MeanVisibleSegmentDepth(int mode);
 
     void OnPaint() override;
     void OnSize() override;
@@ -115,6 +119,19 @@ public:
     win::LONG_PTR SnapshotDialog(WinMessage* message);
     win::LONG_PTR TemplateSettingsDialog(WinMessage* message);
     win::LONG_PTR ViewSettingsDialog(WinMessage* message);
+
+    // The zoom, turn and pan modes on the mouse position and MouseKeyState. Each step of a
+    // drag redraws with the mouse abort armed; the button-up redraws again when the last
+    // redraw stopped early.
+    void ZoomButtonDown();
+    void ZoomMouseMove();
+    void ZoomButtonUp();
+    void TurnButtonDown();
+    void TurnMouseMove();
+    void TurnButtonUp();
+    void PanButtonDown();
+    void PanMouseMove();
+    void PanButtonUp();
 
     // Draws the back buffer over the render rectangle; false when no bitmap could be made.
     bool BlitBackBuffer();

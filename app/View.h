@@ -53,6 +53,13 @@ public:
     // Switches the view number, keeping pan and zoom per number as the tool mode allows.
     void SwapViewPanScale(std::uint16_t number);
 
+    // The render-area modes pick their rectangle with an XOR band, shown from when the right
+    // button or Shift is held. The end renders or previews the rectangle, then the render
+    // rectangle is the whole client area again.
+    void BeginRubberBand();
+    void TrackRubberBand();
+    void EndRubberBand();
+
     // Drawing the scene on the window's DC; points go through CurrentMatrix first.
     // The model x and y under the last mouse position, at the depth in perspective.
     void ScreenToWorld(float* x, float* y, float depth);
