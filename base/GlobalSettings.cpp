@@ -1,8 +1,13 @@
 #include "base/GlobalSettings.h"
 
+#include "base/CLocale.h"
 #include "base/ErrorLog.h"
 #include "base/Ini.h"
 #include "base/ViewState.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
 
 std::int16_t SubdivisionMultiplier = 0;
 std::int16_t SubdivisionCount = 4;
@@ -46,4 +51,32 @@ void LoadGlobalSettings() {
     ReadIniShort("GLOBAL", "SubDivisionMultiplier", 0, &SubdivisionMultiplier);
     ReadIniShort("GLOBAL", "SubDivisions", 4, &SubdivisionCount);
     DeriveSubdivisionSettings(ReadIniSwitch("GLOBAL", "VariableSubDivision", false));
+}
+
+void WriteGlobalDefaults(const GlobalDefaults& defaults) {
+    if (defaults.memoryKilobytes) {
+        WriteIniString(
+            "MEMORY", "MaxMemory",
+            CLocaleString("%lld", static_cast<long long>(*defaults.memoryKilobytes)).CStr());
+    }
+    WriteIniSwitch("GLOBAL", "PerspectiveBirdsEye", defaults.perspectiveBirdsEye);
+    WriteIniSwitch("GLOBAL", "ErrorLog", defaults.errorLog);
+    WriteIniSwitch("GLOBAL", "VariableSubDivision", defaults.variableSubdivision);
+    WriteIniShort("GLOBAL", "SubDivisionMultiplier", defaults.multiplier);
+    WriteIniShort("GLOBAL", "SubDivisions", defaults.count);
+}
+
+bool ScanMemoryKilobytes(const char* text, std::int64_t* kilobytes) {
+    if (text == nullptr) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text || errno == ERANGE || value <= 0 ||
+        value > (std::numeric_limits<std::int64_t>::max() >> 10)) {
+        return false;
+    }
+    *kilobytes = value;
+    return true;
 }

@@ -6,6 +6,7 @@
 // SubdivisionFactor are derived from the others and are what the subdivider reads.
 
 #include <cstdint>
+#include <optional>
 
 // The density, -5 to 5.
 extern std::int16_t SubdivisionMultiplier;
@@ -27,3 +28,20 @@ void DeriveSubdivisionSettings(bool variable);
 // (default OFF), `SubDivisionMultiplier` (default 0), `SubDivisions` (default 4) and
 // `VariableSubDivision` (default OFF).
 void LoadGlobalSettings();
+
+// What "Make Default" writes: MEMORY `MaxMemory` in kilobytes (left as it is when absent) and
+// the GLOBAL keys LoadGlobalSettings reads.
+struct GlobalDefaults {
+    std::optional<std::int64_t> memoryKilobytes;
+    bool perspectiveBirdsEye = false;
+    bool errorLog = false;
+    bool variableSubdivision = false;
+    std::int16_t multiplier = 0;
+    std::int16_t count = 4;
+};
+void WriteGlobalDefaults(const GlobalDefaults& defaults);
+
+// A typed memory limit in kilobytes, scanned as "%d" would but 64 bits wide. False, leaving
+// *kilobytes alone, when no number starts the text, or it is 0 or below, or its bytes do not
+// fit 64 bits.
+bool ScanMemoryKilobytes(const char* text, std::int64_t* kilobytes);

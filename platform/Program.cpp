@@ -77,6 +77,9 @@ void StartLayer() {
     QPalette palette = QApplication::palette();
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
         palette.setColor(role, QColor(192, 192, 192));
+    // Disabled text in the system's grey text colour: Fusion's own hardly shows on the face.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
     QApplication::setPalette(palette);
     AddLayerFonts();
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,0 +1,100 @@
+#include "app/ViewSettingsDialog.h"
+
+#include "app/Controls.h"
+#include "app/DialogLibrary.h"
+#include "app/DocumentView.h"
+#include "app/Help.h"
+#include "app/ModalWindows.h"
+#include "app/Notifications.h"
+#include "app/WindowHelp.h"
+#include "base/ViewNavigation.h"
+#include "choreography/ui/RenderDriver.h"
+#include "platform/Dialog.h"
+#include "platform/Message.h"
+
+#include <cmath>
+#include <limits>
+
+bool ViewAnglesEdited = false;
+
+namespace {
+
+constexpr std::uint16_t kHelpButton = 1038;
+constexpr std::uint16_t kHelpContext = 12006;
+
+constexpr float kPercent = 100.0f;
+constexpr float kFromPercent = 0.01f;
+
+void ShowWhole(win::HWND dialog, std::uint16_t id, float value) {
+    SetEditBoxValueLong(dialog, id, "%d", static_cast<std::int32_t>(value));
+}
+
+win::LONG_PTR ViewSettingsCommand(DocumentView* view, const WinMessage& message) {
+    const win::HWND dialog = message.window;
+    switch (win::LOWORD(static_cast<std::uintptr_t>(message.wParam))) {
+    case win::IDOK:
+        view->ApplyViewSettings(dialog, ViewAnglesEdited);
+        win::EndDialog(dialog, 1);
+        if (view->viewNumber == kViewCamera && view->kind == kKindDirection) {
+            RescaleCameraFrame(view);
+        }
+        view->Draw(0);
+        return 1;
+    case win::IDCANCEL:
+        win::EndDialog(dialog, 1);
+        return 1;
+    case kViewRollBox:
+    case kViewTiltBox:
+    case kViewSwivelBox:
+        if (IsEditChange(message)) {
+            ViewAnglesEdited = true;
+        }
+        return 1;
+    case kHelpButton:
+        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext)) {
+            ShowHelpFailure();
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void FillViewSettingsDialog(const ViewState& view, win::HWND dialog) {
+    ShowWhole(dialog, kViewRollBox, view.angles.z);
+    ShowWhole(dialog, kViewTiltBox, view.angles.y);
+    ShowWhole(dialog, kViewSwivelBox, view.angles.x);
+    ShowWhole(dialog, kViewPanXBox, view.panX);
+    ShowWhole(dialog, kViewPanYBox, view.panY);
+    ShowWhole(dialog, kViewZoomBox, view.zoom * kPercent);
+    // Filling the boxes is no edit.
+    ViewAnglesEdited = false;
+}
+
+float ReadViewSettingsZoom(win::HWND dialog, float zoom) {
+    float percent = std::numeric_limits<float>::quiet_NaN();
+    GetEditBoxValueFloat(dialog, kViewZoomBox, &percent);
+    if (std::isnan(percent)) {
+        return zoom;
+    }
+    return ClampZoom(percent * kFromPercent);
+}
+
+win::LONG_PTR DocumentView::ViewSettingsDialog(WinMessage* message) {
+    switch (message->message) {
+    case win::WM_INITDIALOG:
+        DisableAllWindows();
+        CenterDialog(message->window);
+        FillViewSettingsDialog(*this, message->window);
+        return 1;
+    case win::WM_COMMAND:
+        return ViewSettingsCommand(this, *message);
+    case win::WM_DESTROY:
+        EnableAllWindows();
+        return 0;
+    default:
+        return 0;
+    }
+}
