@@ -493,6 +493,16 @@ constexpr std::uint16_t kModifyDirectoryTitle = 23;
 constexpr std::uint16_t kNewDirectoryPrompt = 24;
 constexpr std::uint16_t kModifyFileTitle = 25;
 constexpr std::uint16_t kNewNamePrompt = 26;
+constexpr std::uint16_t kCreateDirectoryError = 29;
+constexpr std::uint16_t kRemoveDirectoryError = 31;
+constexpr std::uint16_t kRenameFileError = 32;
+constexpr std::uint16_t kDeleteFileError = 33;
+constexpr std::uint16_t kProductCaption = 301;
+
+// The user hears of a change to the disk that did not happen.
+void ReportFailure(std::uint16_t textId) {
+    GetUserInteraction().MessageById(kProductCaption, textId, 0);
+}
 
 void ModifyProject(std::int16_t button, String* name) {
     Project* listed = FindProject(*name);
@@ -532,11 +542,12 @@ void ModifyProject(std::int16_t button, String* name) {
 void ModifyDirectory(std::int16_t button, String* name) {
     if (button == kModifyNewButton) {
         *name = String("");
-        if (GetUserInteraction().RequestString(ResString(kNewDirectoryPrompt), name))
-            mkdir(HostPath(name->CStr()).c_str(), 0777);
+        if (GetUserInteraction().RequestString(ResString(kNewDirectoryPrompt), name) &&
+            name->Length() > 0 && mkdir(HostPath(name->CStr()).c_str(), 0777) != 0)
+            ReportFailure(kCreateDirectoryError);
     } else if (button == kModifyDeleteButton) {
-        if (chdir("..") == 0)
-            rmdir(HostPath(name->CStr()).c_str());
+        if (chdir("..") != 0 || rmdir(HostPath(name->CStr()).c_str()) != 0)
+            ReportFailure(kRemoveDirectoryError);
         *name = String("");
     }
 }
@@ -545,11 +556,14 @@ void ModifyFile(std::int16_t button, String* name) {
     if (button == kModifyButton) {
         String newName(*name);
         if (GetUserInteraction().RequestString(ResString(kNewNamePrompt), &newName)) {
-            FileRename(name->CStr(), newName.CStr());
-            *name = newName;
+            if (FileRename(name->CStr(), newName.CStr()))
+                *name = newName;
+            else
+                ReportFailure(kRenameFileError);
         }
     } else if (button == kModifyDeleteButton) {
-        FileDelete(name->CStr());
+        if (!FileDelete(name->CStr()))
+            ReportFailure(kDeleteFileError);
         *name = String("");
     }
 }

@@ -109,5 +109,5 @@ inline constexpr std::int16_t kModifyFile = 3;
 
 // The file dialogs' Modify command on a project, a directory or a file: edits, creates or
 // deletes it after the Modify dialog. 1 when a button other than Cancel was pressed.
-// Failures to create, remove or rename are not reported.
+// A create, remove, rename or delete that fails is reported in a message box.
 std::int16_t ModifyProjectOrFile(std::int16_t mode, String* name);

@@ -104,7 +104,7 @@ protected:
 
     std::string SettingsText() const { return settings.Read(); }
 
-    std::string projectsList = "Anim:\tC:\\renders\n";
+    std::string projectsList = "Anim:\tC:\\renders\nTemp:\tC:\\tmp\n";
     test::ScopedSettings settings;
     test::ScratchDirectory projects;
     bool quitPosted = false;
