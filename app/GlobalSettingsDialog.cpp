@@ -235,7 +235,7 @@ win::LONG_PTR DocumentView::GlobalSettingsDialog(WinMessage* message) {
     case win::WM_COMMAND:
         return GlobalSettingsCommand(*message);
     case win::WM_HSCROLL:
-        return GlobalSettingsCommand(FromScroll(*message));
+        return GlobalSettingsCommand(WinMessage::FromScroll(*message));
     case win::WM_CLOSE:
         ApplyGlobalSettings(dialog);
         win::EndDialog(dialog, 1);

@@ -3,17 +3,16 @@
 #include "platform/Dialog.h"
 #include "platform/Message.h"
 
-void SetMessage(WinMessage* message, win::HWND window, win::UINT number, win::WPARAM wParam,
-                win::LPARAM lParam) {
-    *message = WinMessage{window, number, wParam, lParam};
+void WinMessage::Set(win::HWND toWindow, win::UINT number, win::WPARAM w, win::LPARAM l) {
+    *this = WinMessage{toWindow, number, w, l};
 }
 
-void SetCommand(WinMessage* message, win::HWND dialog, std::uint16_t id, std::uint16_t code) {
-    SetMessage(message, dialog, win::WM_COMMAND, win::MAKEWPARAM(id, code),
-               reinterpret_cast<win::LPARAM>(win::GetDlgItem(dialog, id)));
+void WinMessage::SetCommand(win::HWND dialog, std::uint16_t id, std::uint16_t code) {
+    Set(dialog, win::WM_COMMAND, win::MAKEWPARAM(id, code),
+        reinterpret_cast<win::LPARAM>(win::GetDlgItem(dialog, id)));
 }
 
-WinMessage FromScroll(const WinMessage& scroll) {
+WinMessage WinMessage::FromScroll(const WinMessage& scroll) {
     const auto bar = reinterpret_cast<win::HWND>(scroll.lParam);
     const auto halves = static_cast<std::uintptr_t>(scroll.wParam);
     return WinMessage{scroll.window, win::WM_COMMAND,
@@ -21,38 +20,34 @@ WinMessage FromScroll(const WinMessage& scroll) {
                       win::MAKELPARAM(win::HIWORD(halves), win::LOWORD(halves))};
 }
 
-std::uint16_t NotifyCode(const WinMessage& message) {
-    return win::HIWORD(static_cast<std::uintptr_t>(message.wParam));
+std::uint16_t WinMessage::NotifyCode() const {
+    return win::HIWORD(static_cast<std::uintptr_t>(wParam));
 }
 
-win::LPARAM MessageLParam(const WinMessage& message) {
-    return message.lParam;
+bool WinMessage::IsEditCommit() const {
+    return NotifyCode() == EditCommitCode;
 }
 
-bool IsEditCommit(const WinMessage& message) {
-    return NotifyCode(message) == EditCommitCode;
+bool WinMessage::IsEditChange() const {
+    return NotifyCode() == EditChangeCode;
 }
 
-bool IsEditChange(const WinMessage& message) {
-    return NotifyCode(message) == EditChangeCode;
+bool WinMessage::IsKillFocus() const {
+    return NotifyCode() == KillFocusCode;
 }
 
-bool IsKillFocus(const WinMessage& message) {
-    return NotifyCode(message) == KillFocusCode;
+bool WinMessage::IsSetFocus() const {
+    return NotifyCode() == SetFocusCode;
 }
 
-bool IsSetFocus(const WinMessage& message) {
-    return NotifyCode(message) == SetFocusCode;
+bool WinMessage::IsSelChange() const {
+    return NotifyCode() == SelChangeCode;
 }
 
-bool IsSelChange(const WinMessage& message) {
-    return NotifyCode(message) == SelChangeCode;
+bool WinMessage::IsClicked() const {
+    return NotifyCode() == ClickedCode;
 }
 
-bool IsClicked(const WinMessage& message) {
-    return NotifyCode(message) == ClickedCode;
-}
-
-bool IsDoubleClick(const WinMessage& message) {
-    return NotifyCode(message) == DoubleClickCode;
+bool WinMessage::IsDoubleClick() const {
+    return NotifyCode() == DoubleClickCode;
 }

@@ -98,7 +98,7 @@ win::LONG_PTR TemplateSettingsCommand(DocumentView* view, const WinMessage& mess
     const std::uint16_t id = win::LOWORD(static_cast<std::uintptr_t>(message.wParam));
     if (id >= kFirstSequenceBox && id <= kLastSequenceBox) {
         ::TemplateImage* picture = view->TemplateImage();
-        if (IsKillFocus(message) && picture != nullptr) {
+        if (message.IsKillFocus() && picture != nullptr) {
             GetEditBoxValueShort(dialog, id, SequenceField(picture, id));
         }
         return 1;
@@ -123,7 +123,7 @@ win::LONG_PTR TemplateSettingsCommand(DocumentView* view, const WinMessage& mess
         }
         return 1;
     case kTemplateList: {
-        if (!IsSelChange(message)) {
+        if (!message.IsSelChange()) {
             return 0;
         }
         const int row = ListGetSelection(dialog, kTemplateList);

@@ -46,7 +46,7 @@ win::LONG_PTR ViewSettingsCommand(DocumentView* view, const WinMessage& message)
     case kViewRollBox:
     case kViewTiltBox:
     case kViewSwivelBox:
-        if (IsEditChange(message)) {
+        if (message.IsEditChange()) {
             ViewAnglesEdited = true;
         }
         return 1;

@@ -50,6 +50,24 @@ struct WinMessage {
     win::UINT message;
     win::WPARAM wParam;
     win::LPARAM lParam;
+
+    void Set(win::HWND toWindow, win::UINT number, win::WPARAM w, win::LPARAM l);
+    // A WM_COMMAND to the dialog from its control with the id.
+    void SetCommand(win::HWND dialog, std::uint16_t id, std::uint16_t code);
+    // The WM_COMMAND a scroll message stands for: wParam the scroll bar's id, lParam the
+    // position in the low word and the scroll code in the high word.
+    static WinMessage FromScroll(const WinMessage& scroll);
+
+    // The notification code of a WM_COMMAND: the high word of wParam.
+    std::uint16_t NotifyCode() const;
+    win::LPARAM LParam() const { return lParam; }
+    bool IsEditCommit() const;
+    bool IsEditChange() const;
+    bool IsKillFocus() const;
+    bool IsSetFocus() const;
+    bool IsSelChange() const;
+    bool IsClicked() const;
+    bool IsDoubleClick() const;
 };
 
 // ControlSpec flags.

@@ -70,7 +70,7 @@ void ActivateForRightClick(win::HWND window) {
 }
 
 win::LRESULT HScrollAsCommand(Window* object, const WinMessage* message) {
-    WinMessage command = FromScroll(*message);
+    WinMessage command = WinMessage::FromScroll(*message);
     object->OnCommand(&command);
     return 1;
 }

@@ -453,7 +453,7 @@ TEST_P(EditCommitTest, LeavingTheBoxTellsTheParentOnlyOfARealChange) {
     EXPECT_EQ(Text(panel->window, 121), c.textAfter);
     int commits = 0;
     for (const WinMessage& command : panel->commands) {
-        if (IsEditCommit(command)) {
+        if (command.IsEditCommit()) {
             ++commits;
             EXPECT_EQ(LOWORD(command.wParam), 121);
             EXPECT_EQ(reinterpret_cast<HWND>(command.lParam), edit);
@@ -532,7 +532,7 @@ TEST_F(ControlLibraryTest, HelpModeTurnsClicksIntoHelpRequests) {
         // One help request with the id and code 0; a button click would have been a second.
         ASSERT_EQ(panel->commands.size(), 1u) << id;
         EXPECT_EQ(LOWORD(panel->commands[0].wParam), id);
-        EXPECT_TRUE(IsClicked(panel->commands[0]));
+        EXPECT_TRUE(panel->commands[0].IsClicked());
         EXPECT_EQ(GetFocus(), panel->window) << id;
     }
     SetHelpModeFlag(false);

@@ -216,26 +216,27 @@ TEST_F(PollTest, PumpOneMessageDispatchesOneAtATime) {
 // ---- WinMessage records -------------------------------------------------------------
 
 TEST(WinMessageTest, EachNotificationCodeHasItsOneTest) {
-    using Test = bool (*)(const WinMessage&);
+    using Test = bool (WinMessage::*)() const;
     struct Named {
         std::uint16_t code;
         Test test;
     };
-    const Named tests[] = {{EditCommitCode, IsEditCommit},  {EditChangeCode, IsEditChange},
-                           {KillFocusCode, IsKillFocus},    {SetFocusCode, IsSetFocus},
-                           {SelChangeCode, IsSelChange},    {ClickedCode, IsClicked},
-                           {DoubleClickCode, IsDoubleClick}};
+    const Named tests[] = {
+        {EditCommitCode, &WinMessage::IsEditCommit},  {EditChangeCode, &WinMessage::IsEditChange},
+        {KillFocusCode, &WinMessage::IsKillFocus},    {SetFocusCode, &WinMessage::IsSetFocus},
+        {SelChangeCode, &WinMessage::IsSelChange},    {ClickedCode, &WinMessage::IsClicked},
+        {DoubleClickCode, &WinMessage::IsDoubleClick}};
     EXPECT_EQ(EditCommitCode, 0x401);
     EXPECT_EQ(EditChangeCode, 0x300);
     EXPECT_EQ(KillFocusCode, 0x200);
     EXPECT_EQ(SetFocusCode, 0x100);
     for (const Named& sent : tests) {
         WinMessage message{};
-        SetMessage(&message, nullptr, WM_COMMAND, MAKEWPARAM(1234, sent.code), 99);
-        EXPECT_EQ(NotifyCode(message), sent.code);
-        EXPECT_EQ(MessageLParam(message), 99);
+        message.Set(nullptr, WM_COMMAND, MAKEWPARAM(1234, sent.code), 99);
+        EXPECT_EQ(message.NotifyCode(), sent.code);
+        EXPECT_EQ(message.LParam(), 99);
         for (const Named& asked : tests) {
-            EXPECT_EQ(asked.test(message), asked.code == sent.code)
+            EXPECT_EQ((message.*asked.test)(), asked.code == sent.code)
                 << "sent " << sent.code << " asked " << asked.code;
         }
     }
@@ -247,16 +248,16 @@ TEST_F(PollTest, CommandsFromIdsAndScrollBars) {
                      reinterpret_cast<HMENU>(std::uintptr_t{4321}), ProgramInstance(), nullptr);
     ASSERT_NE(bar, nullptr);
     WinMessage command{};
-    SetCommand(&command, target->window, 4321, SelChangeCode);
+    command.SetCommand(target->window, 4321, SelChangeCode);
     EXPECT_EQ(command.window, target->window);
     EXPECT_EQ(command.message, WM_COMMAND);
     EXPECT_EQ(LOWORD(command.wParam), 4321);
-    EXPECT_TRUE(IsSelChange(command));
+    EXPECT_TRUE(command.IsSelChange());
     EXPECT_EQ(reinterpret_cast<HWND>(command.lParam), bar);
 
     const WinMessage scroll{target->window, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 77),
                             reinterpret_cast<LPARAM>(bar)};
-    const WinMessage fromScroll = FromScroll(scroll);
+    const WinMessage fromScroll = WinMessage::FromScroll(scroll);
     EXPECT_EQ(fromScroll.window, target->window);
     EXPECT_EQ(fromScroll.message, WM_COMMAND);
     EXPECT_EQ(fromScroll.wParam, 4321u);
