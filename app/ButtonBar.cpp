@@ -70,7 +70,7 @@ win::HWND ButtonBarWindow() {
     return buttonBarWindow;
 }
 
-void CreateButtonBar(DocumentView* view) {
+void DocumentView::CreateButtonBar() {
     win::RECT client{};
     win::GetClientRect(FrameWindow(), &client);
     WindowNode* node = RegisterWindow();
@@ -93,9 +93,9 @@ void CreateButtonBar(DocumentView* view) {
     }
     buttonBarWindow = window;
     bar->window = window;
-    bar->controlTable = view->buttonBar.controls;
+    bar->controlTable = buttonBar.controls;
     bar->CreateControls();
-    view->FillButtonBar();
+    FillButtonBar();
     win::ShowWindow(window, win::SW_SHOW);
     win::UpdateWindow(window);
 }
@@ -103,7 +103,7 @@ void CreateButtonBar(DocumentView* view) {
 void CreateDefaultButtonBar() {
     EmptyDocumentView view;
     view.buttonBar.controls = DefaultButtonTable();
-    CreateButtonBar(&view);
+    view.CreateButtonBar();
 }
 
 void CloseButtonBar() {

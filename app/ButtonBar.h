@@ -24,7 +24,6 @@ extern bool DefaultButtonBarShown;
 
 // 0 when there is none.
 win::HWND ButtonBarWindow();
-// From the view's button-bar PanelSpec.
-void CreateButtonBar(DocumentView* view);
+// The default New and Open bar, from a temporary empty document view.
 void CreateDefaultButtonBar();
 void CloseButtonBar();

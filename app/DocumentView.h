@@ -133,6 +133,16 @@ public:
     void PanMouseMove();
     void PanButtonUp();
 
+    // The button bar and the floating panels from this view's PanelSpecs; a toggle closes
+    // the panel when it is open.
+    void CreateButtonBar();
+    void CreateToolsPanel();
+    void CreateInfoPanel();
+    void CreateAttributesPanel();
+    void ToggleToolsPanel();
+    void ToggleInfoPanel();
+    void ToggleAttributesPanel();
+
     // Draws the back buffer over the render rectangle; false when no bitmap could be made.
     bool BlitBackBuffer();
 

@@ -178,14 +178,14 @@ win::HWND AttributesPanelWindow() {
     return attributesPanelWindow;
 }
 
-void CreateToolsPanel(DocumentView* view) {
-    CreatePanel<ToolsPanel>(kToolsPanel, view);
+void DocumentView::CreateToolsPanel() {
+    CreatePanel<ToolsPanel>(kToolsPanel, this);
 }
-void CreateInfoPanel(DocumentView* view) {
-    CreatePanel<InfoPanel>(kInfoPanel, view);
+void DocumentView::CreateInfoPanel() {
+    CreatePanel<InfoPanel>(kInfoPanel, this);
 }
-void CreateAttributesPanel(DocumentView* view) {
-    CreatePanel<AttributesPanel>(kAttributesPanel, view);
+void DocumentView::CreateAttributesPanel() {
+    CreatePanel<AttributesPanel>(kAttributesPanel, this);
 }
 
 void CloseToolsPanel() {
@@ -198,24 +198,24 @@ void CloseAttributesPanel() {
     CloseIfOpen(attributesPanelWindow);
 }
 
-void ToggleToolsPanel(DocumentView* view) {
+void DocumentView::ToggleToolsPanel() {
     if (toolsPanelWindow != nullptr) {
         CloseToolsPanel();
     } else {
-        CreateToolsPanel(view);
+        CreateToolsPanel();
     }
 }
-void ToggleInfoPanel(DocumentView* view) {
+void DocumentView::ToggleInfoPanel() {
     if (infoPanelWindow != nullptr) {
         CloseInfoPanel();
     } else {
-        CreateInfoPanel(view);
+        CreateInfoPanel();
     }
 }
-void ToggleAttributesPanel(DocumentView* view) {
+void DocumentView::ToggleAttributesPanel() {
     if (attributesPanelWindow != nullptr) {
         CloseAttributesPanel();
     } else {
-        CreateAttributesPanel(view);
+        CreateAttributesPanel();
     }
 }

@@ -33,14 +33,6 @@ win::HWND ToolsPanelWindow();
 win::HWND InfoPanelWindow();
 win::HWND AttributesPanelWindow();
 
-// Open the panel from the view's PanelSpec.
-void CreateToolsPanel(DocumentView* view);
-void CreateInfoPanel(DocumentView* view);
-void CreateAttributesPanel(DocumentView* view);
 void CloseToolsPanel();
 void CloseInfoPanel();
 void CloseAttributesPanel();
-// Close the panel when it is open, else open it from the view.
-void ToggleToolsPanel(DocumentView* view);
-void ToggleInfoPanel(DocumentView* view);
-void ToggleAttributesPanel(DocumentView* view);

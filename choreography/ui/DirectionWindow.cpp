@@ -294,7 +294,7 @@ float DirectionWindow::EndFrame() {
 // The direction window's tools and panels come with its commands; until then it shows an
 // empty button bar of its own and no panels.
 void DirectionWindow::ShowPanels() {
-    CreateButtonBar(this);
+    CreateButtonBar();
 }
 
 void DirectionWindow::RefreshPanels() {

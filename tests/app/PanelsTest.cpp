@@ -84,7 +84,7 @@ protected:
 };
 
 TEST_F(PanelsTest, OpensCentredFilledAndNamedInTheMenu) {
-    CreateToolsPanel(view);
+    view->CreateToolsPanel();
     const HWND panel = ToolsPanelWindow();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(view->toolsFills, 1);
@@ -107,11 +107,11 @@ TEST_F(PanelsTest, OpensCentredFilledAndNamedInTheMenu) {
 }
 
 TEST_F(PanelsTest, ClosingRemembersWhereThePanelWas) {
-    CreateToolsPanel(view);
+    view->CreateToolsPanel();
     const HWND panel = ToolsPanelWindow();
     ASSERT_NE(panel, nullptr);
     MoveWindow(panel, 70, 90, 100, 80 + GetCaptionHeight(), TRUE);
-    ToggleToolsPanel(view);
+    view->ToggleToolsPanel();
     EXPECT_EQ(ToolsPanelWindow(), nullptr);
     EXPECT_FALSE(IsWindow(panel));
     std::int16_t x = 0;
@@ -121,7 +121,7 @@ TEST_F(PanelsTest, ClosingRemembersWhereThePanelWas) {
     EXPECT_EQ(y, 90);
     EXPECT_EQ(MenuText(kHideTools), std::string(ResString(kHiddenText).CStr()));
 
-    ToggleToolsPanel(view);
+    view->ToggleToolsPanel();
     ASSERT_NE(ToolsPanelWindow(), nullptr);
     RECT rect{};
     GetWindowRect(ToolsPanelWindow(), &rect);
@@ -130,7 +130,7 @@ TEST_F(PanelsTest, ClosingRemembersWhereThePanelWas) {
 }
 
 TEST_F(PanelsTest, CommandsAndKeysGoToTheActiveDocumentWindow) {
-    CreateToolsPanel(view);
+    view->CreateToolsPanel();
     PostMessage(ToolsPanelWindow(), WM_COMMAND, MAKEWPARAM(1234, 0), 0);
     seam::DispatchPending();
     // The view also gives itself commands of its own (edit mode when it gains the focus).
