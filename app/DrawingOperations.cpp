@@ -47,14 +47,7 @@ void LineToColor(win::HDC dc, int x, int y, win::COLORREF colour) {
 
 void DrawControlText(win::HDC dc, int left, int top, int right, int bottom, const char* text,
                      std::uint16_t flags) {
-    win::UINT format = 0;
-    if (flags & kTextLeft) {
-        format |= win::DT_LEFT;
-    } else if (flags & kTextRight) {
-        format |= win::DT_RIGHT;
-    } else {
-        format |= win::DT_CENTER;
-    }
+    win::UINT format = HorizontalTextFormat(flags);
     if (flags & kTextTop) {
         format |= win::DT_TOP;
     } else if (flags & kTextBottom) {

@@ -210,6 +210,8 @@ constexpr std::uint16_t kTextBottom = 0x10;
 constexpr std::uint16_t kTextTop = 0x20;
 constexpr std::uint16_t kTextSingleLine = 0x200;
 constexpr std::uint16_t kTextNoClip = 0x400;
+// The system's horizontal placement for the flags: left, right, else centred.
+win::UINT HorizontalTextFormat(std::uint16_t flags);
 
 // The palette every window realizes before it draws; 0 until start-up makes it.
 extern win::HPALETTE ProgramPalette;

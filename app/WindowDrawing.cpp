@@ -9,14 +9,7 @@ win::HPALETTE ProgramPalette = nullptr;
 namespace {
 
 win::UINT TextFormat(std::uint16_t flags) {
-    win::UINT format = 0;
-    if (flags & kTextLeft) {
-        format |= win::DT_LEFT;
-    } else if (flags & kTextRight) {
-        format |= win::DT_RIGHT;
-    } else {
-        format |= win::DT_CENTER;
-    }
+    win::UINT format = HorizontalTextFormat(flags);
     if (flags & kTextSingleLine) {
         format |= win::DT_SINGLELINE;
     }
@@ -27,6 +20,13 @@ win::UINT TextFormat(std::uint16_t flags) {
 }
 
 } // namespace
+
+win::UINT HorizontalTextFormat(std::uint16_t flags) {
+    if (flags & kTextLeft) {
+        return win::DT_LEFT;
+    }
+    return (flags & kTextRight) ? win::DT_RIGHT : win::DT_CENTER;
+}
 
 void Window::RealizePalette() {
     if (win::SelectPalette(dc, ProgramPalette, win::FALSE) != nullptr) {
