@@ -4,6 +4,7 @@
 #include "app/ProgramUserInteraction.h"
 #include "app/StringRequest.h"
 #include "app/Window.h"
+#include "tests/app/DialogTestSupport.h"
 #include "tests/app/WindowTestFixture.h"
 
 #include "base/UserInteraction.h"
@@ -24,12 +25,6 @@ namespace {
 
 constexpr int kPrompt = 30000;
 constexpr int kAnswer = 4;
-
-std::string ItemText(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
 
 // What the dialog showed when the user first saw it.
 struct Shown {

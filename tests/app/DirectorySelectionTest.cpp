@@ -4,6 +4,7 @@
 #include "app/FileDialogs.h"
 #include "app/ProgramUserInteraction.h"
 #include "app/Window.h"
+#include "tests/app/DialogTestSupport.h"
 #include "tests/app/WindowTestFixture.h"
 #include "tests/base/FileTestSupport.h"
 
@@ -30,12 +31,6 @@ constexpr int kDirectoryText = 1088;
 constexpr int kFileName = 1152;
 constexpr int kProjects = 206;
 constexpr std::uint16_t kEnterNewProject = 22;
-
-std::string ItemText(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
 
 std::string Lower(std::string text) {
     for (char& c : text)

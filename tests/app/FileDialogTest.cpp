@@ -6,6 +6,7 @@
 #include "app/FilePreview.h"
 #include "app/ProgramUserInteraction.h"
 #include "app/Window.h"
+#include "tests/app/DialogTestSupport.h"
 #include "tests/app/WindowTestFixture.h"
 #include "tests/base/FileTestSupport.h"
 
@@ -48,24 +49,6 @@ constexpr COLORREF kShadow = 0x808080;
 constexpr COLORREF kLight = 0xFFFFFF;
 constexpr COLORREF kImageColour = 0x0000FF;   // red
 constexpr COLORREF kPreviewColour = 0x00FF00; // green
-
-std::string ItemText(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
-std::vector<std::string> ListItems(HWND dialog, int id) {
-    std::vector<std::string> items;
-    const LRESULT count = SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        char text[256] = {};
-        SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(i),
-                           reinterpret_cast<LPARAM>(text));
-        items.push_back(text);
-    }
-    return items;
-}
 
 int IndexOf(HWND dialog, int id, const std::string& item) {
     const std::vector<std::string> items = ListItems(dialog, id);

@@ -1,6 +1,7 @@
 // The global preferences dialog, run the way the frame runs it and answered as a user would.
 
 #include "app/GlobalSettingsDialog.h"
+#include "tests/app/DialogTestSupport.h"
 
 #include "app/DialogLibrary.h"
 #include "app/MdiManagement.h"
@@ -41,12 +42,6 @@ constexpr int kSubdivisionGroup = 14111;
 constexpr int kPreview = 14102;
 constexpr int kRender = 14103;
 constexpr int kMakeDefault = 13171;
-
-std::string ItemText(HWND dialog, int id) {
-    char text[256] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
 
 void Click(HWND dialog, int id) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),

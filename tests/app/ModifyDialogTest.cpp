@@ -4,6 +4,7 @@
 #include "app/FileDialogs.h"
 #include "app/ProgramUserInteraction.h"
 #include "app/Window.h"
+#include "tests/app/DialogTestSupport.h"
 #include "tests/app/WindowTestFixture.h"
 #include "tests/base/FileTestSupport.h"
 
@@ -34,24 +35,6 @@ constexpr int kDeleteButton = 402;
 constexpr int kAnswerEdit = 4;
 constexpr int kFileList = 1120;
 constexpr int kModifyCommand = 208;
-
-std::string ItemText(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
-std::vector<std::string> ListItems(HWND dialog, int id) {
-    std::vector<std::string> items;
-    const LRESULT count = SendDlgItemMessage(dialog, id, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        char text[256] = {};
-        SendDlgItemMessage(dialog, id, LB_GETTEXT, static_cast<WPARAM>(i),
-                           reinterpret_cast<LPARAM>(text));
-        items.push_back(text);
-    }
-    return items;
-}
 
 // What the Modify dialog showed.
 struct ModifyShown {

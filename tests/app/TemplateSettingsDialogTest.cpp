@@ -1,6 +1,7 @@
 // The template settings dialog on a document window, answered as a user would.
 
 #include "app/TemplateSettingsDialog.h"
+#include "tests/app/DialogTestSupport.h"
 
 #include "app/DialogLibrary.h"
 #include "app/DocumentView.h"
@@ -77,24 +78,6 @@ bool RedLoader(ImageRecord* image, std::uint16_t frame, std::uint16_t) {
     return true;
 }
 
-std::string ItemText(HWND dialog, int id) {
-    char text[512] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
-
-std::vector<std::string> Rows(HWND dialog) {
-    std::vector<std::string> rows;
-    const auto count = SendDlgItemMessage(dialog, kList, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        char text[512] = {};
-        SendDlgItemMessage(dialog, kList, LB_GETTEXT, static_cast<WPARAM>(i),
-                           reinterpret_cast<LPARAM>(text));
-        rows.emplace_back(text);
-    }
-    return rows;
-}
-
 int SelectedRow(HWND dialog) {
     return static_cast<int>(SendDlgItemMessage(dialog, kList, LB_GETCURSEL, 0, 0));
 }
@@ -162,7 +145,7 @@ TEST_F(TemplateSettingsDialogTest, ModelWindowsListSixViewsDirectionWindowsAlsoT
         ASSERT_NE(window, nullptr);
         std::vector<std::string> rows;
         Run({[&rows](HWND dialog) {
-            rows = Rows(dialog);
+            rows = ListItems(dialog, kList);
             Close(dialog);
         }});
         ASSERT_EQ(rows.size(), c.rows);
@@ -305,9 +288,9 @@ TEST_F(TemplateSettingsDialogTest, ClearRemovesTheLoadedPicture) {
     window->pictures[kViewFront].fileName = String("red.tga");
     ASSERT_TRUE(window->LoadTemplateFrame());
     Run({[window](HWND dialog) {
-        EXPECT_EQ(Rows(dialog)[0], "Front\tred.tga");
+        EXPECT_EQ(ListItems(dialog, kList)[0], "Front\tred.tga");
         Notify(dialog, kClear, BN_CLICKED);
-        EXPECT_EQ(Rows(dialog)[0], "Front\tNO TEMPLATE");
+        EXPECT_EQ(ListItems(dialog, kList)[0], "Front\tNO TEMPLATE");
         EXPECT_EQ(ItemText(dialog, kFileName), "NO TEMPLATE");
         EXPECT_EQ(SelectedRow(dialog), 0);
         EXPECT_EQ(window->pictures[kViewFront].fileName.Length(), 0);
@@ -339,7 +322,7 @@ TEST_F(TemplateSettingsDialogTest, BrowseStartsTheChosenPictureAsAStillOrNotAtAl
         std::string row;
         Run({[&row](HWND dialog) {
                 Notify(dialog, kBrowse, BN_CLICKED);
-                row = Rows(dialog)[2];
+                row = ListItems(dialog, kList)[2];
                 Close(dialog);
             }},
             {[chosen](HWND fileDialog) {

@@ -1,6 +1,7 @@
 // The view settings dialog on a document window, answered as a user would.
 
 #include "app/ViewSettingsDialog.h"
+#include "tests/app/DialogTestSupport.h"
 
 #include "app/DialogLibrary.h"
 #include "app/DocumentView.h"
@@ -37,12 +38,6 @@ public:
     float typedZoom = 0.0f;
     int draws = 0;
 };
-
-std::string ItemText(HWND dialog, int id) {
-    char text[64] = {};
-    GetDlgItemText(dialog, id, text, sizeof text);
-    return text;
-}
 
 void Press(HWND dialog, int id) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
