@@ -22,8 +22,21 @@ DocumentReader::DocumentReader(std::FILE* stream)
     : stream(stream), buffer(new char[kReadBuffer + 1]) {}
 
 DocumentReader::~DocumentReader() {
-    if (end > begin && !ended)
+    GiveBack();
+}
+
+void DocumentReader::GiveBack() {
+    if (end > begin && stream != nullptr)
         std::fseek(stream, -static_cast<long>(end - begin), SEEK_CUR);
+    begin = 0;
+    end = 0;
+    // What ended the reading, if anything, is met again where the stream now stands.
+    ended = false;
+}
+
+std::FILE* DocumentReader::Stream() {
+    GiveBack();
+    return stream;
 }
 
 void DocumentReader::Fill() {
@@ -48,8 +61,10 @@ const char* DocumentReader::NextLine() {
             return nullptr;
         }
         if (c == stop || *c == kEndOfText) {
-            // The end of the file, or a read error: nothing comes after.
+            // The end of the file, or a read error: nothing comes after. The end-of-text
+            // byte stays unread, so that a reader the stream goes on to ends there too.
             ended = true;
+            begin = static_cast<std::size_t>(c - buffer.get());
             if (c == line || (c == stop && std::ferror(stream)))
                 return nullptr;
             *c = 0;

@@ -19,6 +19,9 @@ inline constexpr std::uint16_t kTooManyToSave = 46;
 
 class DocumentReader {
 public:
+    // The reader reads ahead: while it lives, the stream stands past the lines it gave. A
+    // stream opened for it is held by a ScopedStream declared before it, so that the
+    // reader gives the stream back before it is closed.
     explicit DocumentReader(std::FILE* stream);
     // Gives the stream back where the lines read so far end.
     ~DocumentReader();
@@ -35,13 +38,17 @@ public:
     bool ReadHeader(const char* tag, DocumentHeader* header);
     // A line with one 16-bit number.
     bool ReadShort(std::int16_t* value);
+    // The stream, standing where the lines read so far end, for a reader of another kind
+    // to go on from; the next line is read from wherever that one leaves it.
+    std::FILE* Stream();
 
 private:
     void Fill();
+    void GiveBack();
 
     std::FILE* stream;
     std::unique_ptr<char[]> buffer; // the lines are ended with a NUL where they lie
-    std::size_t begin = 0;
+    std::size_t begin = 0;          // the first byte not yet given as a line
     std::size_t end = 0;
     bool ended = false;
 };

@@ -132,11 +132,11 @@ bool WriteGroupFile(Segment* segment) {
 
 bool ReadGroupFile(const String& modelName, Group** list) {
     const String source = SideFileName(ResolvedName(modelName), ".grp");
-    std::FILE* f = OpenProjectStream(source.CStr(), "r");
+    const ScopedStream f(OpenProjectStream(source.CStr(), "r"));
     if (f == nullptr)
         return false;
     FreeGroupList(list);
-    DocumentReader lines(f);
+    DocumentReader lines(f.get());
     DocumentHeader header;
     std::int16_t count = 0;
     bool read = lines.ReadHeader(kGroupTag, &header) && lines.ReadShort(&count);
@@ -151,6 +151,5 @@ bool ReadGroupFile(const String& modelName, Group** list) {
         tail = &group->next;
         read = ReadGroup(lines, group);
     }
-    std::fclose(f);
     return read;
 }

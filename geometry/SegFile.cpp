@@ -435,22 +435,20 @@ bool WriteSegmentFile(Segment* segment, const String& name, Spline* list) {
 bool ReadSegmentFile(const String& name, Spline*** splineSlot, Vector3** pivotSlot, Vector3* boxMin,
                      Vector3* boxMax, std::int32_t* idOffset) {
     const String source = ResolvedName(name);
-    std::FILE* f = OpenProjectStream(source.CStr(), "r");
+    const ScopedStream f(OpenProjectStream(source.CStr(), "r"));
     if (f == nullptr)
         return false;
     const bool loading = *idOffset == 0;
     if (loading) {
         SegmentFileEntry* entry = AllocSegmentFileEntry();
-        if (entry == nullptr) {
-            std::fclose(f);
+        if (entry == nullptr)
             return false;
-        }
         entry->useCount = 1;
         *splineSlot = &entry->splines;
         *pivotSlot = &entry->pivot;
     }
 
-    DocumentReader lines(f);
+    DocumentReader lines(f.get());
     SegReader reader(lines);
     DocumentHeader header;
     Vector3 min;
@@ -470,7 +468,6 @@ bool ReadSegmentFile(const String& name, Spline*** splineSlot, Vector3** pivotSl
         }
     }
     Spline* list = reader.Finish(loading ? 0 : *idOffset);
-    std::fclose(f);
     AppendList(*splineSlot, list);
     *idOffset = reader.LargestId();
     return true;

@@ -181,15 +181,13 @@ std::int16_t ReadSkinFile(Figure* figure) {
     if (TreeHasSkinPairs(figure->root))
         return kSkinRead;
     SetBaseDirectory(figure->fileName.DirectoryPart());
-    std::FILE* f = OpenProjectStream(SideFileName(figure->fileName, ".ski").CStr(), "r");
+    const ScopedStream f(OpenProjectStream(SideFileName(figure->fileName, ".ski").CStr(), "r"));
     if (f == nullptr)
         return kSkinCannotOpen;
-    DocumentReader lines(f);
+    DocumentReader lines(f.get());
     DocumentHeader header;
-    if (!lines.ReadHeader(kSkinTag, &header)) {
-        std::fclose(f);
+    if (!lines.ReadHeader(kSkinTag, &header))
         return kSkinCannotOpen;
-    }
     bool read;
     if (header.version < 2) {
         read = ReadSkinPairsByOrder(lines, figure->root);
@@ -197,6 +195,5 @@ std::int16_t ReadSkinFile(Figure* figure) {
     } else {
         read = ReadSkinPairsByName(lines, figure->root, header.PathPlatform());
     }
-    std::fclose(f);
     return read ? kSkinRead : kSkinBadBlock;
 }

@@ -165,6 +165,24 @@ TEST(DocumentLinesTest, AReaderGivesTheStreamBackAfterItsLastLine) {
     std::fclose(f);
 }
 
+// A reader of another kind (an old material's parameters, a wave list) goes on from the
+// line after the last one given, and the document reader then goes on after what that one
+// read; the end-of-text byte ends both.
+TEST(DocumentLinesTest, AReaderHandsTheStreamOnAndGoesOnWhereTheOtherStops) {
+    std::FILE* f = StreamOf("one\ntwo\nthree\nfour\x1a"
+                            "five\n");
+    DocumentReader reader(f);
+    ASSERT_STREQ(reader.NextLine(), "one");
+    char line[16];
+    ASSERT_NE(std::fgets(line, sizeof line, reader.Stream()), nullptr);
+    EXPECT_STREQ(line, "two\n");
+    EXPECT_STREQ(reader.NextLine(), "three");
+    EXPECT_STREQ(reader.NextLine(), "four");
+    EXPECT_EQ(reader.NextLine(), nullptr);
+    EXPECT_EQ(std::fgetc(reader.Stream()), 0x1a);
+    std::fclose(f);
+}
+
 TEST(DocumentLinesTest, SideFilesAreNamedAfterTheModel) {
     EXPECT_STREQ(SideFileName(String("C:\\a.b\\arm.seg"), ".grp").CStr(), "C:\\a.b\\arm.grp");
     EXPECT_STREQ(SideFileName(String("arm"), ".sur").CStr(), "arm.sur");
