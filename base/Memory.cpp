@@ -38,10 +38,9 @@ constexpr std::size_t kReserveBlocks = 512;
 std::uint64_t countedTotal = 0;
 CountedHeapFilter countedHeapFilter = nullptr;
 
-struct ReservedBlock {
-    ReservedBlock* next;
-};
-ReservedBlock* reserve = nullptr;
+// The kept blocks are listed here rather than linked through themselves: a kept block is
+// poisoned, and the leak checker does not follow pointers that lie in poisoned memory.
+char* reserve[kReserveBlocks] = {};
 std::size_t reserved = 0;
 
 std::uint64_t& SizeWord(void* p) {
@@ -62,26 +61,24 @@ void PoisonReserved(void* raw, bool poison) {
 }
 
 char* TakeReserved() {
-    ReservedBlock* b = reserve;
-    if (b == nullptr)
+    if (reserved == 0)
         return nullptr;
-    PoisonReserved(b, false);
-    reserve = b->next;
-    --reserved;
-    std::memset(b, 0, kReservedSize + kCountedPrefix);
-    return reinterpret_cast<char*>(b);
+    char* raw = reserve[--reserved];
+    reserve[reserved] = nullptr;
+    PoisonReserved(raw, false);
+    std::memset(raw, 0, kReservedSize + kCountedPrefix);
+    return raw;
 }
 
 // True when there was something to give back.
 bool ReleaseReserve() {
-    const bool any = reserve != nullptr;
-    while (reserve != nullptr) {
-        PoisonReserved(reserve, false);
-        ReservedBlock* next = reserve->next;
-        std::free(reserve);
-        reserve = next;
+    const bool any = reserved != 0;
+    while (reserved != 0) {
+        char* raw = reserve[--reserved];
+        reserve[reserved] = nullptr;
+        PoisonReserved(raw, false);
+        std::free(raw);
     }
-    reserved = 0;
     return any;
 }
 
@@ -112,10 +109,7 @@ void CountedFree(void* p) {
     countedTotal -= size;
     auto* raw = static_cast<char*>(p) - kCountedPrefix;
     if (size == kReservedSize + kCountedSizeExtra && reserved < kReserveBlocks) {
-        auto* b = reinterpret_cast<ReservedBlock*>(raw);
-        b->next = reserve;
-        reserve = b;
-        ++reserved;
+        reserve[reserved++] = raw;
         PoisonReserved(raw, true);
         return;
     }

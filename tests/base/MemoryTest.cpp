@@ -2,6 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZENTOR_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZENTOR_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(ZENTOR_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -91,6 +102,28 @@ TEST_F(PoolTest, BlocksAddedByHandHoldWholeGranules) {
     PoolFreeTo(pool, all);
     EXPECT_EQ(pool.head, nullptr);
     EXPECT_EQ(AddPoolBlock(pool, std::numeric_limits<std::size_t>::max() / 2), nullptr);
+}
+
+// Large records, such as the rows of a wide picture, each take a block whose rest is too
+// small for the next. Once a request has found that out, the bound a block gives its
+// largest free chunk must say so, or every large request searches every block again.
+TEST_F(PoolTest, ABlockFoundTooFullForALargeRecordIsBoundBelowIt) {
+    constexpr std::size_t kRow = 20000;
+    std::vector<void*> rows;
+    for (int i = 0; i < 4; ++i)
+        rows.push_back(PoolAllocFrom(pool, kRow));
+    int blocks = 0;
+    // The newest block has met no request it could not serve.
+    for (const PoolBlock* b = ReadPoolBlockHeader(pool.head).next; b != nullptr;
+         b = ReadPoolBlockHeader(b).next, ++blocks) {
+        const PoolBlock header = ReadPoolBlockHeader(b);
+        EXPECT_GE(header.largestFree, header.dataSize - PoolChunkSize(kRow));
+        EXPECT_LT(header.largestFree, PoolChunkSize(kRow));
+    }
+    EXPECT_EQ(blocks, 3);
+    for (void* p : rows)
+        PoolFreeTo(pool, p);
+    EXPECT_EQ(pool.head, nullptr);
 }
 
 TEST_F(PoolTest, FreedNeighboursCoalesceInEitherOrder) {
@@ -320,6 +353,23 @@ TEST(CountedHeapTest, AReusedBlockIsClearedAndCounted) {
     EXPECT_EQ(CountedTotal() - before, 8 * (kPoolBlockMinimum + 4));
     for (char* p : blocks)
         CountedFree(p);
+}
+
+// The kept blocks are poisoned, and the leak checker follows no pointer it finds in
+// poisoned memory: what keeps them must lie where it looks, or every kept block but the
+// last freed shows as a leak.
+TEST(CountedHeapTest, KeptBlocksAreNoLeak) {
+#if defined(ZENTOR_LEAK_CHECKED)
+    std::vector<void*> blocks;
+    for (int i = 0; i < 8; ++i)
+        blocks.push_back(CountedAlloc(kPoolBlockMinimum));
+    for (void* p : blocks)
+        CountedFree(p);
+    blocks.clear();
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#else
+    GTEST_SKIP() << "no leak checker in this build";
+#endif
 }
 
 TEST(MemoryLimitTest, KilobytesFromSettings) {
