@@ -1,6 +1,7 @@
 #include "base/Memory.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,11 @@
 // - per pool, the same levels over the blocks in the order they were added, so the newest
 //   block that may hold a fit is one descent, and the blocks sorted by address, so a
 //   release finds its block by a binary search.
-// A size class is the chunk's size in granules, 255 for every size from 255 granules on.
+// A size class is the chunk's size in granules below 128 granules; from there on a class
+// holds an eighth of a doubling of sizes, so that a search for a large chunk still passes
+// over the groups and blocks whose free chunks are all well below it (one class for every
+// large size made it visit them all, for every large request); 255 stands for every size
+// from 60 MB on.
 // A class in the index may be above what its group or block still holds: it is lowered
 // when a search finds that out, and a search that meets such a class goes on below it.
 // A block whose list is short is simply walked, which is cheaper than keeping its tables.
@@ -100,9 +105,40 @@ void StoreChunk(PoolBlock* b, std::uint32_t offset, ChunkHeader h) {
 }
 
 constexpr std::uint32_t kClassLimit = 255;
+constexpr std::uint32_t kExactClasses = 128;
+constexpr std::uint32_t kExactBits = 7; // of the largest exact class
+constexpr std::uint32_t kStepBits = 3;  // eight classes to a doubling
 
 std::uint8_t SizeClass(std::uint32_t size) {
-    return static_cast<std::uint8_t>(std::min(size / 8, kClassLimit));
+    const std::uint32_t granules = size / 8;
+    if (granules < kExactClasses) [[likely]]
+        return static_cast<std::uint8_t>(granules);
+    const auto doublings = static_cast<std::uint32_t>(std::bit_width(granules)) - 1 - kExactBits;
+    const std::uint32_t step = granules >> (doublings + kExactBits - kStepBits) & 7;
+    return static_cast<std::uint8_t>(
+        std::min(kExactClasses + (doublings << kStepBits) + step, kClassLimit));
+}
+
+// The largest size in bytes each class holds; the highest holds every size.
+constexpr auto kClassBounds = [] {
+    std::array<std::uint32_t, kClassLimit + 1> bounds{};
+    for (std::uint32_t c = 0; c < kExactClasses; ++c)
+        bounds[c] = c * 8;
+    for (std::uint32_t c = kExactClasses; c < kClassLimit; ++c) {
+        const std::uint32_t doublings = (c - kExactClasses) >> kStepBits;
+        const std::uint32_t step = (c - kExactClasses) & 7;
+        const std::uint64_t granules =
+            (std::uint64_t{(1u << kStepBits) + step + 1} << (doublings + kExactBits - kStepBits)) -
+            1;
+        bounds[c] = static_cast<std::uint32_t>(granules * 8);
+    }
+    bounds[kClassLimit] = 0xFFFFFFFFu;
+    return bounds;
+}();
+
+// The bound a class gives a block's largest free chunk: within the block's data.
+std::uint32_t ClassBound(std::uint8_t c, std::uint32_t dataSize) {
+    return std::min(kClassBounds[c], dataSize);
 }
 
 // ---- tables in levels of 64 -----------------------------------------------------------
@@ -508,7 +544,7 @@ void StoreBlockHeader(BlockIndex* bi) {
     const std::uint8_t bound = BlockBound(bi);
     Unpoison(b, sizeof *b);
     b->firstFree = bi->firstFree;
-    b->largestFree = bound < kClassLimit ? bound * 8u : bi->dataSize;
+    b->largestFree = ClassBound(bound, bi->dataSize);
     b->freeBytes = bi->freeBytes;
     Poison(b, sizeof *b);
 }
@@ -897,10 +933,9 @@ PoolBlock* AddBlock(MemPool& pool, std::size_t size, bool mayJump) {
 
 // The first fit of the pool: in the newest block with a free chunk of at least `chunk`
 // bytes, its highest such chunk. Null when no block has one. A block whose class promised
-// more than it holds has its class corrected on the way.
-BlockIndex* FindFirstFit(PoolIndex* pi, std::uint32_t chunk, Fit* fit) {
-    if (pi == nullptr)
-        return nullptr;
+// more than it holds has its class corrected on the way. Kept out of line, so that the
+// common case below is not slowed by what the search sets up.
+[[gnu::noinline]] BlockIndex* SearchFirstFit(PoolIndex* pi, std::uint32_t chunk, Fit* fit) {
     const std::uint8_t c = SizeClass(chunk);
     LevelClasses slots = pi->SlotClasses();
     std::int64_t slot = kNone;
@@ -914,10 +949,26 @@ BlockIndex* FindFirstFit(PoolIndex* pi, std::uint32_t chunk, Fit* fit) {
         if ((*fit = FirstFit(bi, chunk)).offset != 0)
             return bi;
         const std::uint8_t holds = BlockBound(bi);
-        if (holds != slots.Leaf(bi->slot))
+        if (holds != slots.Leaf(bi->slot)) {
             slots.Set(bi->slot, holds);
+            StoreBlockHeader(bi);
+        }
     }
     return nullptr;
+}
+
+BlockIndex* FindFirstFit(PoolIndex* pi, std::uint32_t chunk, Fit* fit) {
+    if (pi == nullptr)
+        return nullptr;
+    // Most requests are served by the highest free chunk of the newest block, which is
+    // their first fit whatever the other blocks hold.
+    if (BlockIndex* newest = pi->newest;
+        newest != nullptr && newest->firstFree != 0 &&
+        LoadChunk(newest->block, newest->firstFree).size >= chunk) {
+        *fit = {newest->firstFree, 0};
+        return newest;
+    }
+    return SearchFirstFit(pi, chunk, fit);
 }
 
 void* PoolAllocImpl(MemPool& pool, std::size_t n, bool mayJump) {
