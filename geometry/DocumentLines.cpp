@@ -39,6 +39,14 @@ std::FILE* DocumentReader::Stream() {
     return stream;
 }
 
+bool DocumentReader::AtEnd() {
+    if (ended)
+        return true;
+    if (end == begin)
+        Fill();
+    return end == begin || buffer[begin] == kEndOfText;
+}
+
 void DocumentReader::Fill() {
     std::memmove(buffer.get(), buffer.get() + begin, end - begin);
     end -= begin;

@@ -41,6 +41,9 @@ public:
     // The stream, standing where the lines read so far end, for a reader of another kind
     // to go on from; the next line is read from wherever that one leaves it.
     std::FILE* Stream();
+    // Whether nothing is left to read: the end of the file, an end-of-text byte, a read
+    // error or a line too long has been met.
+    bool AtEnd();
 
 private:
     void Fill();

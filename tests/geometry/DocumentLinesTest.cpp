@@ -61,11 +61,13 @@ TEST(DocumentLinesTest, ALineTooLongForOneReadEndsTheDocument) {
     const std::string fits(254, 'b');
     std::fputs((fits + "\n" + full + "\nnext\n").c_str(), f);
     std::rewind(f);
-    DocumentReader lines(f);
-    const char* line = lines.NextLine();
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(std::string(line), fits);
-    EXPECT_EQ(lines.NextLine(), nullptr);
+    {
+        DocumentReader lines(f);
+        const char* line = lines.NextLine();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(std::string(line), fits);
+        EXPECT_EQ(lines.NextLine(), nullptr);
+    }
     std::fclose(f);
 }
 
@@ -180,6 +182,39 @@ TEST(DocumentLinesTest, AReaderHandsTheStreamOnAndGoesOnWhereTheOtherStops) {
     EXPECT_STREQ(reader.NextLine(), "four");
     EXPECT_EQ(reader.NextLine(), nullptr);
     EXPECT_EQ(std::fgetc(reader.Stream()), 0x1a);
+    std::fclose(f);
+}
+
+// A reader that reads ahead cannot ask the stream whether the file is over; it answers
+// itself, also after a reader of another kind took the stream.
+TEST(DocumentLinesTest, TheEndIsMetWhereTheLastLineWasGiven) {
+    struct Case {
+        const char* text;
+        int linesBeforeEnd;
+    } const cases[] = {{"", 0}, {"one\ntwo\n", 2}, {"one\ntwo", 2}, {"one\n\x1arest\n", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::FILE* f = StreamOf(c.text);
+        {
+            DocumentReader reader(f);
+            for (int i = 0; i < c.linesBeforeEnd; ++i) {
+                EXPECT_FALSE(reader.AtEnd());
+                EXPECT_NE(reader.NextLine(), nullptr);
+            }
+            EXPECT_TRUE(reader.AtEnd());
+            EXPECT_EQ(reader.NextLine(), nullptr);
+        }
+        std::fclose(f);
+    }
+    std::FILE* f = StreamOf("one\ntwo\n");
+    {
+        DocumentReader reader(f);
+        char line[16];
+        ASSERT_NE(std::fgets(line, sizeof line, reader.Stream()), nullptr);
+        EXPECT_FALSE(reader.AtEnd());
+        ASSERT_NE(std::fgets(line, sizeof line, reader.Stream()), nullptr);
+        EXPECT_TRUE(reader.AtEnd());
+    }
     std::fclose(f);
 }
 
