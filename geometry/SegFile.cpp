@@ -167,13 +167,15 @@ class SegReader {
 public:
     explicit SegReader(DocumentReader& lines) : lines(lines) {}
 
-    void ReadSplines(std::int16_t count, std::int16_t fileVersion) {
+    // False when the file ends before the last spline.
+    bool ReadSplines(std::int16_t count, std::int16_t fileVersion) {
         version = fileVersion;
         for (std::int16_t i = 0; i < count; ++i) {
             std::int16_t points = 0;
             if (!lines.ReadShort(&points) || !ReadSpline(points))
-                return;
+                return false;
         }
+        return true;
     }
 
     // Stacks, then positions below the tops, then ids; the list is complete afterwards.
@@ -433,7 +435,7 @@ bool WriteSegmentFile(Segment* segment, const String& name, Spline* list) {
 }
 
 bool ReadSegmentFile(const String& name, Spline*** splineSlot, Vector3** pivotSlot, Vector3* boxMin,
-                     Vector3* boxMax, std::int32_t* idOffset) {
+                     Vector3* boxMax, std::int32_t* idOffset, bool* complete) {
     const String source = ResolvedName(name);
     const ScopedStream f(OpenProjectStream(source.CStr(), "r"));
     if (f == nullptr)
@@ -456,6 +458,7 @@ bool ReadSegmentFile(const String& name, Spline*** splineSlot, Vector3** pivotSl
     Vector3 pivot;
     std::int16_t splines = 0;
     const char* line = nullptr;
+    bool whole = false;
     if (lines.ReadHeader(kSegTag, &header) && (line = lines.NextLine()) != nullptr &&
         ScanNumbers(line, &min.x, &min.y, &min.z, &max.x, &max.y, &max.z) == 6) {
         *boxMin = min;
@@ -464,12 +467,14 @@ bool ReadSegmentFile(const String& name, Spline*** splineSlot, Vector3** pivotSl
             ScanNumbers(line, &pivot.x, &pivot.y, &pivot.z) == 3) {
             **pivotSlot = pivot;
             if (lines.ReadShort(&splines))
-                reader.ReadSplines(splines, header.version);
+                whole = reader.ReadSplines(splines, header.version);
         }
     }
     Spline* list = reader.Finish(loading ? 0 : *idOffset);
     AppendList(*splineSlot, list);
     *idOffset = reader.LargestId();
+    if (complete != nullptr)
+        *complete = whole;
     return true;
 }
 
