@@ -221,7 +221,7 @@ TEST_F(SculptCommandsTest, TheScenesCommandsGoToTheDirectionWindow) {
     ASSERT_TRUE(Choose(kFileMenu, 1998));
     ASSERT_NE(FindDirectionWindow(), nullptr);
     EXPECT_TRUE(SculptWindows().empty());
-    EXPECT_EQ(GetChoreography()->figures, nullptr) << "the new scene has no figures";
+    EXPECT_EQ(GetChoreography()->Figures, nullptr) << "the new scene has no figures";
 
     box = AddSample("box.seg");
     window = Open(box);
