@@ -399,12 +399,8 @@ save_workspace() {
 # every view and Undo puts it back.
 check_character_window() {
     step "a figure in the character window"
-    local magenta="#FF00FF" cyan="#00FFFF" workspace="#808080"
-    click_status_bar
-    read_frame_geometry
-    local middle_x=$((frame_x + frame_width / 2)) middle_y=$((frame_y + frame_height / 2))
-    xdotool key ctrl+n
-    wait_until "Ctrl+N opens a direction window" pixel_is_not "$middle_x" "$middle_y" "$workspace"
+    local magenta="#FF00FF" cyan="#00FFFF"
+    open_direction_window
     xdotool key F6
     wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
     shot "figure-dialog"
