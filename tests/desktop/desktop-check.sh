@@ -469,6 +469,9 @@ check_character_window() {
     sleep 1
     shot "sculpt-quad"
     read_frame_geometry
+    # From a maximized window too the views fill the workspace down to the icon row.
+    wait_until "the lower views reach down the workspace" \
+        pixel_is_not "$((frame_x + frame_width / 4))" "$((frame_y + frame_height * 3 / 4))" "$workspace"
     # A click in the Bird's Eye view at the lower left selects the nearest point, and a drag
     # from there moves it.
     local px=$((frame_x + frame_width / 4)) py=$((frame_y + frame_height / 3))
