@@ -37,20 +37,6 @@ constexpr std::int16_t kNewerActionVersion = 2;
 // line of nine items.
 enum class StrideForm { kNone, kSeven, kFull };
 
-class OpenFile {
-public:
-    explicit OpenFile(const String& name)
-        : stream(name.CStr() != nullptr ? OpenProjectStream(name.CStr(), "r") : nullptr) {}
-    ~OpenFile() {
-        if (stream != nullptr)
-            std::fclose(stream);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    std::FILE* stream;
-};
-
 bool IsLine(const char* line, const char* word) {
     return line != nullptr && std::strcmp(line, word) == 0;
 }
@@ -273,7 +259,7 @@ using HeaderReader = bool (*)(DocumentReader& lines, DocumentHeader* tagged, Act
 // A new registry entry named after the file, open for reading, once its header was read;
 // null (with nothing left) when the file is not open, its header cannot be read or memory
 // runs out.
-LoadedAction* StartRead(const String& fileName, const OpenFile& file, DocumentReader& lines,
+LoadedAction* StartRead(const String& fileName, const ReadStream& file, DocumentReader& lines,
                         HeaderReader read, DocumentHeader* tagged, ActionHeader* header) {
     if (file.stream == nullptr)
         return nullptr;
@@ -296,11 +282,34 @@ SavedBindings BindingsOf(Segment* root) {
     return saved;
 }
 
+// What a read made of the action's muscles and spines, to be dropped when it fails: the
+// registries' entries it made, and the files it could not read.
+class MotionSnapshot {
+public:
+    explicit MotionSnapshot(const ActionEntry* entry)
+        : name(entry->actionFile), hadMuscles(FindLoadedMuscles(name) != nullptr),
+          hadSpines(FindLoadedSpines(name) != nullptr) {}
+
+    void Undo() const {
+        if (LoadedMuscles* muscles = FindLoadedMuscles(name); muscles != nullptr && !hadMuscles)
+            RemoveLoadedMuscles(muscles);
+        if (LoadedSpines* spines = FindLoadedSpines(name); spines != nullptr && !hadSpines)
+            RemoveLoadedSpines(spines);
+        ForgetActionMuscles(name);
+        ForgetActionSpines(name);
+    }
+
+private:
+    String name;
+    bool hadMuscles;
+    bool hadSpines;
+};
+
 // Drops what a failed read made: its registry entry, the bindings and the side files.
-void UndoFailedRead(LoadedAction* action, const SavedBindings& saved, const String& name) {
+void UndoFailedRead(LoadedAction* action, const SavedBindings& saved,
+                    const MotionSnapshot& motion) {
     saved.Restore();
-    ForgetActionMuscles(name);
-    ForgetActionSpines(name);
+    motion.Undo();
     if (action != nullptr)
         RemoveLoadedAction(action);
 }
@@ -412,8 +421,30 @@ const ChannelSet* const* SkeletalHolderFor(Segment* s, int occurrence, ActionEnt
     return s->skeletalEntry == entry ? s->skeletalSlot : nullptr;
 }
 
+// The spine of the segment's model for the action, when it has keys.
+const SpineSegmentRecord* KeyedSpineOf(const Segment* s, const String& actionName) {
+    const SpineSegmentRecord* record = FindSpineSegmentRecord(FindLoadedSpines(actionName), s);
+    return record != nullptr && SpineSlotsHaveKeys(record->slots) ? record : nullptr;
+}
+
+// The spine id written: the first point of the segment's own spine while it plays the
+// action, else the id the record keeps.
+std::int32_t SpineIdOf(const Segment* s, const SpineSegmentRecord* record,
+                       const String& actionName) {
+    if (s->spineSpline != nullptr && s->spineSpline->first != nullptr && s->spineEntry != nullptr &&
+        s->spineEntry->actionFile.Equals(actionName))
+        return s->spineSpline->first->id;
+    return record->spineId;
+}
+
 bool HasMotionFiles(const Segment* s, const String& actionName) {
-    return MuscleFileOf(actionName, s) != nullptr || SpineFileOf(actionName, s) != nullptr;
+    return MuscleRecordsOf(actionName, s) != nullptr || KeyedSpineOf(s, actionName) != nullptr ||
+           UnreadMuscleFile(actionName, s) != nullptr || UnreadSpineFile(actionName, s) != nullptr;
+}
+
+void WriteStoredName(std::FILE* file, const String& name) {
+    const String stored = StoredName(name);
+    WriteLine(file, "%s", stored.CStr() != nullptr ? stored.CStr() : "");
 }
 
 } // namespace
@@ -429,7 +460,7 @@ bool HasFileExtension(const String& name, const char* extension) {
 }
 
 bool ReadActionFileHeader(const String& fileName, ActionHeader* header) {
-    OpenFile file(fileName);
+    ReadStream file(fileName);
     if (file.stream == nullptr)
         return false;
     DocumentReader lines(file.stream);
@@ -504,7 +535,7 @@ bool LoadActionFile(const String& fileName, Segment* root, ActionEntry* entry) {
     }
     const BaseDirectoryScope scope;
     SetBaseDirectory(FolderOf(fileName, 0));
-    OpenFile file(fileName);
+    ReadStream file(fileName);
     DocumentReader lines(file.stream);
     DocumentHeader tagged;
     ActionHeader header;
@@ -515,8 +546,9 @@ bool LoadActionFile(const String& fileName, Segment* root, ActionEntry* entry) {
     entry->referenceSize = header.referenceLength;
 
     const SavedBindings saved = BindingsOf(root);
+    const MotionSnapshot motion(entry);
     if (!ReadActionSegments(root, file.stream, tagged.PathPlatform(), entry, &action->segments)) {
-        UndoFailedRead(action, saved, fileName);
+        UndoFailedRead(action, saved, motion);
         return false;
     }
     if (root != nullptr)
@@ -604,26 +636,27 @@ void FreeFigureSkeletalChannels(Figure* figure) {
         FreeFigureSkeletalChannels(f);
 }
 
-// The spine points carry no sets and the muscles no records yet: releasing and detaching
-// both take the segment's spine and muscle bindings away.
 void FreeActionChannels(Segment* tree) {
-    DetachActionChannels(tree);
+    auto release = [](Segment* s) {
+        FreeSegmentSpine(s);
+        FreeSegmentMuscles(s);
+    };
+    ForEachInTree(tree, release);
 }
 
 void FreeFigureActionChannels(Figure* figure) {
-    DetachFigureActionChannels(figure);
+    FreeActionChannels(figure->root);
+    for (Figure* f = figure->firstSubFigure; f != nullptr; f = f->nextFigure)
+        FreeFigureActionChannels(f);
+}
+
+void DetachSegmentActionChannels(Segment* segment) {
+    DetachSegmentSpine(segment);
+    DetachSegmentMuscles(segment);
 }
 
 void DetachActionChannels(Segment* tree) {
-    auto detach = [](Segment* s) {
-        for (Spline* spline = s->displaySplines; spline != nullptr; spline = spline->next)
-            for (ControlPoint* p = spline->first; p != nullptr; p = p->NextInWalk())
-                p->spineLink = nullptr;
-        FreeSpineChain(&s->spineChain, PoolFreeAction);
-        s->spineEntry = nullptr;
-        s->muscles = nullptr;
-    };
-    ForEachInTree(tree, detach);
+    ForEachInTree(tree, DetachSegmentActionChannels);
 }
 
 void DetachFigureActionChannels(Figure* figure) {
@@ -670,8 +703,7 @@ bool WriteActionSegments(Segment* tree, std::FILE* file, ActionEntry* entry, std
         const bool empty = IsChannelSetEmpty(holder);
         if (empty && !HasMotionFiles(s, entry->actionFile))
             return;
-        const String stored = StoredName(s->fileName);
-        WriteLine(file, "%s", stored.CStr() != nullptr ? stored.CStr() : "");
+        WriteStoredName(file, s->fileName);
         if (empty)
             WriteLine(file, "%s", kNoSkeletal);
         else
@@ -688,19 +720,24 @@ bool WriteSegmentMorph(Segment* segment, std::FILE* file, const String& actionNa
     const String folder = SegmentFolder(segment);
     SetBaseDirectory(folder);
     bool ok = true;
-    if (MuscleFileOf(actionName, segment) != nullptr) {
+    // A file that could not be read is named again and left alone.
+    if (const MuscleRecord* records = MuscleRecordsOf(actionName, segment)) {
         const String target = InFolder(folder, "muscle", ActionSideName(actionName, ".mus"));
-        const String stored = StoredName(target);
-        WriteLine(file, "%s", stored.CStr() != nullptr ? stored.CStr() : "");
-        ok = WriteMuscleChannels(target, segment, actionName, frames);
+        WriteStoredName(file, target);
+        ok = WriteMuscleChannels(target, records, frames, segment->boundsMin, segment->boundsMax);
+    } else if (const String* unread = UnreadMuscleFile(actionName, segment)) {
+        WriteStoredName(file, *unread);
     } else {
         WriteLine(file, "%s", kNoMuscle);
     }
-    if (SpineFileOf(actionName, segment) != nullptr) {
+    if (const SpineSegmentRecord* spine = KeyedSpineOf(segment, actionName)) {
         const String target = InFolder(folder, "spine", ActionSideName(actionName, ".spi"));
-        const String stored = StoredName(target);
-        WriteLine(file, "%s", stored.CStr() != nullptr ? stored.CStr() : "");
-        ok = WriteSpineChannels(target, segment, actionName) && ok;
+        WriteStoredName(file, target);
+        ok = WriteSpineChannels(target, SpineIdOf(segment, spine, actionName), spine->slots, frames,
+                                segment->boundsMin, segment->boundsMax) &&
+             ok;
+    } else if (const String* unread = UnreadSpineFile(actionName, segment)) {
+        WriteStoredName(file, *unread);
     } else {
         WriteLine(file, "%s", kNoSpine);
     }
@@ -737,7 +774,7 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
     }
     const BaseDirectoryScope scope;
     SetBaseDirectory(FolderOf(fileName, 1));
-    OpenFile file(fileName);
+    ReadStream file(fileName);
     DocumentReader lines(file.stream);
     DocumentHeader tagged;
     ActionHeader header;
@@ -751,6 +788,7 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
     action->referenceLength = header.referenceLength;
 
     const SavedBindings saved = BindingsOf(root);
+    const MotionSnapshot motion(entry);
     const std::int16_t version = tagged.version;
     bool ok = true;
 
@@ -815,7 +853,7 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
         }
     }
     if (!ok) {
-        UndoFailedRead(action, saved, fileName);
+        UndoFailedRead(action, saved, motion);
         return false;
     }
     return true;
@@ -824,7 +862,7 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
 bool ReadMorphFile(const String& fileName, Segment* root, ActionEntry* entry) {
     const BaseDirectoryScope scope;
     SetBaseDirectory(FolderOf(fileName, 1));
-    OpenFile file(fileName);
+    ReadStream file(fileName);
     if (file.stream == nullptr)
         return false;
     DocumentReader lines(file.stream);
