@@ -37,6 +37,20 @@ constexpr std::int16_t kNewerActionVersion = 2;
 // line of nine items.
 enum class StrideForm { kNone, kSeven, kFull };
 
+class OpenFile {
+public:
+    explicit OpenFile(const String& name)
+        : stream(name.CStr() != nullptr ? OpenProjectStream(name.CStr(), "r") : nullptr) {}
+    ~OpenFile() {
+        if (stream != nullptr)
+            std::fclose(stream);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    std::FILE* stream;
+};
+
 bool IsLine(const char* line, const char* word) {
     return line != nullptr && std::strcmp(line, word) == 0;
 }
@@ -178,8 +192,7 @@ bool ReadSkeletalRecord(std::FILE* file, ChannelSet** set) {
 
 // The skeletal line and the record after it. With a segment the record joins the list and
 // the segment's slot points at it; without one it is read and dropped.
-bool ReadSkeletalLine(DocumentReader& lines, std::FILE* file, Segment* segment,
-                      ActionSegmentChannels** list) {
+bool ReadSkeletalLine(DocumentReader& lines, Segment* segment, ActionSegmentChannels** list) {
     const char* line = lines.NextLine();
     if (line == nullptr)
         return false;
@@ -191,7 +204,7 @@ bool ReadSkeletalLine(DocumentReader& lines, std::FILE* file, Segment* segment,
     if (presence != kSetFollows)
         return true;
     ChannelSet* set = nullptr;
-    if (!ReadSkeletalRecord(file, &set))
+    if (!ReadSkeletalRecord(lines.Stream(), &set))
         return false;
     if (segment == nullptr) {
         FreeChannelSet(&set, PoolFreeAction);
@@ -259,7 +272,7 @@ using HeaderReader = bool (*)(DocumentReader& lines, DocumentHeader* tagged, Act
 // A new registry entry named after the file, open for reading, once its header was read;
 // null (with nothing left) when the file is not open, its header cannot be read or memory
 // runs out.
-LoadedAction* StartRead(const String& fileName, const ReadStream& file, DocumentReader& lines,
+LoadedAction* StartRead(const String& fileName, const OpenFile& file, DocumentReader& lines,
                         HeaderReader read, DocumentHeader* tagged, ActionHeader* header) {
     if (file.stream == nullptr)
         return nullptr;
@@ -460,7 +473,7 @@ bool HasFileExtension(const String& name, const char* extension) {
 }
 
 bool ReadActionFileHeader(const String& fileName, ActionHeader* header) {
-    ReadStream file(fileName);
+    OpenFile file(fileName);
     if (file.stream == nullptr)
         return false;
     DocumentReader lines(file.stream);
@@ -535,7 +548,7 @@ bool LoadActionFile(const String& fileName, Segment* root, ActionEntry* entry) {
     }
     const BaseDirectoryScope scope;
     SetBaseDirectory(FolderOf(fileName, 0));
-    ReadStream file(fileName);
+    OpenFile file(fileName);
     DocumentReader lines(file.stream);
     DocumentHeader tagged;
     ActionHeader header;
@@ -547,7 +560,8 @@ bool LoadActionFile(const String& fileName, Segment* root, ActionEntry* entry) {
 
     const SavedBindings saved = BindingsOf(root);
     const MotionSnapshot motion(entry);
-    if (!ReadActionSegments(root, file.stream, tagged.PathPlatform(), entry, &action->segments)) {
+    if (!ReadActionSegments(root, lines.Stream(), tagged.PathPlatform(), entry,
+                            &action->segments)) {
         UndoFailedRead(action, saved, motion);
         return false;
     }
@@ -575,7 +589,7 @@ bool ReadActionSegments(Segment* root, std::FILE* file, std::int16_t pathForm, A
         Segment* segment = FindSegmentByName(name, root, occurrences.Next(name.FindFileName()));
         if (segment != nullptr)
             segment->skeletalEntry = entry;
-        if (!ReadSkeletalLine(lines, file, segment, list))
+        if (!ReadSkeletalLine(lines, segment, list))
             return false;
         // The segment's side files are stored relative to its model's folder.
         String modelFolder = name;
@@ -774,7 +788,7 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
     }
     const BaseDirectoryScope scope;
     SetBaseDirectory(FolderOf(fileName, 1));
-    ReadStream file(fileName);
+    OpenFile file(fileName);
     DocumentReader lines(file.stream);
     DocumentHeader tagged;
     ActionHeader header;
@@ -801,7 +815,7 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
         if (presence != kSetFollows)
             return true;
         ChannelSet* read = nullptr;
-        if (!ReadSkeletalRecord(file.stream, &read))
+        if (!ReadSkeletalRecord(lines.Stream(), &read))
             return false;
         ChannelSet* kept = read;
         if (version < kLegacyActionVersion) {
@@ -845,10 +859,10 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
         auto collect = [&order](Segment* s) { order.push_back(s); };
         ForEachInTree(root, collect);
         for (Segment* segment : order) {
-            if (!ok || std::feof(file.stream))
+            if (!ok || lines.AtEnd())
                 break;
             ok = readRecord(segment);
-            if (!ok && std::feof(file.stream))
+            if (!ok && lines.AtEnd())
                 ok = true;
         }
     }
@@ -862,7 +876,7 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
 bool ReadMorphFile(const String& fileName, Segment* root, ActionEntry* entry) {
     const BaseDirectoryScope scope;
     SetBaseDirectory(FolderOf(fileName, 1));
-    ReadStream file(fileName);
+    OpenFile file(fileName);
     if (file.stream == nullptr)
         return false;
     DocumentReader lines(file.stream);

@@ -180,14 +180,13 @@ bool KeyMuscle(Segment* segment, int channel, const ControlPoint* point, float v
 // ---- files --------------------------------------------------------------------------
 
 // A presence line and the set it announces, kept with the kind's defaults.
-bool ReadPresentSet(DocumentReader& lines, std::FILE* file, ChannelSet** holder,
-                    const float* defaults) {
+bool ReadPresentSet(DocumentReader& lines, ChannelSet** holder, const float* defaults) {
     std::int16_t presence = 0;
     if (!lines.ReadShort(&presence))
         return false;
     if (presence != kChannelSetPresent)
         return true;
-    if (!ReadChannelSet(file, holder, nullptr, PoolAllocAction, PoolFreeAction)) {
+    if (!ReadChannelSet(lines.Stream(), holder, nullptr, PoolAllocAction, PoolFreeAction)) {
         FreeChannelSet(holder, PoolFreeAction);
         return false;
     }
@@ -216,10 +215,10 @@ bool ReadMuscleFile(std::FILE* file, MuscleRecord** list) {
         record->pointId = id;
         *tail = record;
         tail = &record->next;
-        if (!ReadPresentSet(lines, file, &record->bias, BiasDefaults))
+        if (!ReadPresentSet(lines, &record->bias, BiasDefaults))
             return false;
         if (kind == kMuscleBiasAndTranslate &&
-            !ReadPresentSet(lines, file, &record->translate, MuscleDefaults))
+            !ReadPresentSet(lines, &record->translate, MuscleDefaults))
             return false;
     }
     return true;
@@ -421,10 +420,12 @@ bool ReadMuscleChannels(const String& fileName, Segment* segment, ActionEntry* e
     // The whole file is read before anything is bound, so a damaged one leaves nothing.
     MuscleRecord* records = nullptr;
     {
-        ReadStream file(fileName);
-        if (file.stream == nullptr)
+        if (fileName.CStr() == nullptr)
             return false;
-        if (!ReadMuscleFile(file.stream, &records)) {
+        const ScopedStream file(OpenProjectStream(fileName.CStr(), "r"));
+        if (file == nullptr)
+            return false;
+        if (!ReadMuscleFile(file.get(), &records)) {
             FreeMuscleRecords(&records);
             unreadMuscles.Remember(entry->actionFile, segment, fileName);
             return false;

@@ -170,7 +170,7 @@ bool AddBound(SpineSegmentRecord* record, Segment* segment) {
 
 // The slot lines to the end of the file. A set that cannot be read leaves its slot empty and
 // ends the reading: the lines after it would be read out of step.
-bool ReadSlots(DocumentReader& lines, std::FILE* file, SpineSlot** slots) {
+bool ReadSlots(DocumentReader& lines, SpineSlot** slots) {
     SpineSlot** tail = slots;
     for (const char* line = lines.NextLine(); line != nullptr; line = lines.NextLine()) {
         std::int16_t presence = 0;
@@ -183,7 +183,7 @@ bool ReadSlots(DocumentReader& lines, std::FILE* file, SpineSlot** slots) {
         tail = &slot->next;
         if (presence != kChannelSetPresent)
             continue;
-        if (!ReadChannelSet(file, &slot->set, nullptr, PoolAllocAction, PoolFreeAction)) {
+        if (!ReadChannelSet(lines.Stream(), &slot->set, nullptr, PoolAllocAction, PoolFreeAction)) {
             FreeChannelSet(&slot->set, PoolFreeAction);
             return true;
         }
@@ -477,8 +477,10 @@ bool ReadSpineChannels(const String& fileName, Segment* segment, ActionEntry* en
     if (SpineSegmentRecord* record = FindSpineSegmentRecord(loaded, segment))
         return BindSpinePointsFor(segment, record, entry);
 
-    ReadStream file(fileName);
-    if (file.stream == nullptr)
+    if (fileName.CStr() == nullptr)
+        return false;
+    const ScopedStream file(OpenProjectStream(fileName.CStr(), "r"));
+    if (file == nullptr)
         return false;
     if (segment->baseSplines == nullptr) {
         const String model = ResolvedName(segment->fileName);
@@ -486,14 +488,14 @@ bool ReadSpineChannels(const String& fileName, Segment* segment, ActionEntry* en
             return false;
     }
     // The whole file is read before anything is made, so a damaged header leaves nothing.
-    DocumentReader lines(file.stream);
+    DocumentReader lines(file.get());
     std::int32_t spineId = kNoSpineId;
     if (!ReadMotionFileHeader(lines, kSpineTag) || !ReadIdLine(lines, &spineId)) {
         unreadSpines.Remember(entry->actionFile, segment, fileName);
         return false;
     }
     SpineSlot* slots = nullptr;
-    if (!ReadSlots(lines, file.stream, &slots)) {
+    if (!ReadSlots(lines, &slots)) {
         FreeSlots(&slots);
         return false;
     }
