@@ -1,8 +1,6 @@
 #include "sculpt/ui/ModelWindow.h"
 
-#include "action/Muscles.h"
 #include "action/Selection.h"
-#include "action/Spine.h"
 #include "app/ButtonBar.h"
 #include "app/Controls.h"
 #include "app/Panels.h"
@@ -232,14 +230,8 @@ void ModelWindow::FreeDepthBuffer() {
 
 int ModelWindow::DrawFrame(int first) {
     Segment& model = *segment;
-    if (model.baseSplines != nullptr)
-        SyncDisplaySplines(*model.baseSplines, model.displaySplines);
-    if ((deformFlags & kModeDeformMuscles) != 0)
-        ApplyMuscles(&model, CurrentFrame);
-    if ((deformFlags & kModeDeformSpine) != 0 && model.spineChain != nullptr) {
-        ApplySpine(model.spineChain, CurrentFrame);
-        ApplySpineToPoints(&model);
-    }
+    DeformDisplayCopy(model, (deformFlags & kModeDeformMuscles) != 0,
+                      (deformFlags & kModeDeformSpine) != 0, CurrentFrame);
     if ((editState->editFlags & FLATTEN_MODE) != 0)
         FlattenDisplaySplines(*this, *editState, model.displaySplines);
     UpdateSplines(model.displaySplines);
