@@ -32,18 +32,20 @@
 //   64, so that the free chunks next to an address (the neighbours a release merges with,
 //   and its place in the list) are found in a few word operations;
 // - per block, the size class of the largest free chunk of every group of 64 granules, in
-//   levels of 64, so the highest group that may hold a fit is one descent;
+//   levels of 64, so the highest group that holds a fit is one descent;
 // - per pool, the same levels over the blocks in the order they were added, so the newest
-//   block that may hold a fit is one descent, and the blocks sorted by address, so a
-//   release finds its block by a binary search.
+//   block that holds a fit is one descent;
+// - for all pools, the blocks that meet each 32 KB frame of the address space, so that a
+//   release finds its block in constant time.
 // A size class is the chunk's size in granules below 128 granules; from there on a class
 // holds an eighth of a doubling of sizes, so that a search for a large chunk still passes
 // over the groups and blocks whose free chunks are all well below it (one class for every
 // large size made it visit them all, for every large request); 255 stands for every size
 // from 60 MB on.
-// A class in the index may be above what its group or block still holds: it is lowered
-// when a search finds that out, and a search that meets such a class goes on below it.
-// A block whose list is short is simply walked, which is cheaper than keeping its tables.
+// The classes are exact, so a search visits only groups and blocks that hold a fit, but
+// for a request of a large class, which a chunk of the same class may not hold.
+// A block whose list is short is simply walked, which is cheaper than keeping its tables;
+// its largest class is kept all the same.
 
 constinit MemPool MainPool;
 constinit MemPool RenderPool;
