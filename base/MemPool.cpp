@@ -832,9 +832,9 @@ void* TakeChunk(BlockIndex* bi, Fit fit, std::uint32_t chunk) {
         SetLink(bi, fit.owner, c.nextFree);
         --bi->freeChunks;
     }
-    const std::uint8_t taken = SizeClass(c.size);
-    const std::uint8_t left = rest != 0 ? SizeClass(c.size - chunk) : 0;
     if constexpr (kIndexed) {
+        const std::uint8_t taken = SizeClass(c.size);
+        const std::uint8_t left = rest != 0 ? SizeClass(c.size - chunk) : 0;
         auto starts = StartsOf<kSmall>(bi);
         auto classes = ClassesOf<kSmall>(bi);
         const std::uint32_t g = Granule(fit.offset);
@@ -851,7 +851,9 @@ void* TakeChunk(BlockIndex* bi, Fit fit, std::uint32_t chunk) {
             if (rest != 0)
                 classes.Raise(GroupOf(Granule(rest)), left);
         }
-    } else if (left != taken && taken == *bi->top) {
+    } else if (const std::uint8_t top = *bi->top;
+               top > 0 && c.size > kClassBounds[top - 1] && c.size - chunk <= kClassBounds[top - 1]) {
+        // The chunk was of the block's largest class and what is left of it is not.
         *bi->top = ListClass(bi);
     }
     return BlockBase(b) + fit.offset + kPoolChunkHeader;
@@ -941,8 +943,8 @@ bool ReturnChunk(BlockIndex* bi, std::uint32_t offset, std::uint32_t size) {
     StoreChunk(b, merged, {mergedSize, mergedNext});
     bi->freeChunks = bi->freeChunks + 1 - mergeLow - mergeUp;
     bi->freeBytes += size;
-    const std::uint8_t mergedClass = SizeClass(mergedSize);
     if constexpr (kIndexed) {
+        const std::uint8_t mergedClass = SizeClass(mergedSize);
         auto starts = StartsOf<kSmall>(bi);
         auto classes = ClassesOf<kSmall>(bi);
         if (!mergeLow)
@@ -956,7 +958,8 @@ bool ReturnChunk(BlockIndex* bi, std::uint32_t offset, std::uint32_t size) {
         }
         classes.Raise(mergedGroup, mergedClass);
     } else {
-        *bi->top = std::max(*bi->top, mergedClass);
+        if (mergedSize > kClassBounds[*bi->top])
+            *bi->top = SizeClass(mergedSize);
     }
     return true;
 }
