@@ -385,9 +385,11 @@ def moved(shapes, dx, dy):
     return [lambda x, y, g, s=s: s(x - dx, y - dy, g) for s in shapes]
 
 
-def button_face(glyph, state):
-    """A 24 x 22 face: state 'normal', 'pressed' or 'disabled'."""
-    width, height = 24, 22
+def button_face(glyph, state, width=24, height=22):
+    """A face of the size, 24 x 22 unless told: state 'normal', 'pressed' or 'disabled'. The
+    glyph is drawn for a 24 x 22 face and centred on a face of another size."""
+    dx, dy = (width - 24) / 2.0, (height - 22) / 2.0
+    glyph = tuple(moved(part, dx, dy) for part in glyph)
     pixels = [[FACE + (255,) for _ in range(width)] for _ in range(height)]
 
     def put(x, y, colour):
@@ -415,14 +417,17 @@ def button_face(glyph, state):
             put(width - 1, y, DARK)
             if 0 < y < height - 1:
                 put(width - 2, y, SHADOW)
-    fill, line = glyph
+    # Black strokes, white fill over them, and black marks on the fill.
+    fill, line = glyph[0], glyph[1]
+    marks = glyph[2] if len(glyph) > 2 else []
     if state == "disabled":
         everything = line + fill
         blend(pixels, render(width, height, [(LIGHT + (255,), moved(everything, 1, 1), 0.0)]), width, height)
         blend(pixels, render(width, height, [(SHADOW + (255,), everything, 0.0)]), width, height)
         return pixels
     shift = 1 if state == "pressed" else 0
-    layers = [(BLACK, moved(line, shift, shift), 0.0), (WHITE, moved(fill, shift, shift), 0.0)]
+    layers = [(BLACK, moved(line, shift, shift), 0.0), (WHITE, moved(fill, shift, shift), 0.0),
+              (BLACK, moved(marks, shift, shift), 0.0)]
     blend(pixels, render(width, height, layers), width, height)
     return pixels
 
@@ -618,7 +623,230 @@ def sculpt_faces():
     return faces
 
 
+# ---- the character window's cursors and button faces ------------------------------------
+
+
+def badge_arrow(dx, dy):
+    """A short arrow in the badge corner pointing along (dx, dy)."""
+    cx, cy = 25.5, 25.5
+    return [segment(cx - 4.5 * dx, cy - 4.5 * dy, cx + 3 * dx, cy + 3 * dy, 0.9),
+            arrowhead(cx + 6 * dx, cy + 6 * dy, dx, dy, 4.0, 3.2)]
+
+
+def character_cursors():
+    cross = crosshair()
+    cog = [disc(25.5, 25.5, 5.5)]
+    cog_marks = [within(box(25.5, 20, 31, 25.5), disc(25.5, 25.5, 5.5)),
+                 within(box(20, 25.5, 25.5, 31), disc(25.5, 25.5, 5.5))]
+    return {
+        "rotatecog": (cursor(cross + cog, cog_marks), 16, 16),
+        "minlatitude": (cursor(cross + badge_arrow(0, 1)), 16, 16),
+        "maxlatitude": (cursor(cross + badge_arrow(0, -1)), 16, 16),
+        "minlongitude": (cursor(cross + badge_arrow(-1, 0)), 16, 16),
+        "maxlongitude": (cursor(cross + badge_arrow(1, 0)), 16, 16),
+    }
+
+
+def outlined_glyph(shapes, grow=0.9):
+    """A white shape with a black outline, as a glyph."""
+    return shapes, [lambda x, y, g, s=s: s(x, y, g + grow) for s in shapes]
+
+
+def stroke_glyph(shapes):
+    """Black strokes only."""
+    return [], shapes
+
+
+def save_glyph():
+    body = [polygon([(6, 3.5), (16.5, 3.5), (18.5, 5.5), (18.5, 18.5), (6, 18.5)])]
+    return [box(8.5, 3.5, 15.5, 8.5), box(8.5, 11.5, 16, 18.5)], body, [box(13, 4.5, 14.5, 7.5)]
+
+
+def zoom_glyph():
+    return [disc(10.5, 9.5, 4.2)], [ring(10.5, 9.5, 4.8, 1.1), segment(14, 13, 19, 18, 1.6)]
+
+
+def move_glyph():
+    return stroke_glyph([segment(12, 5, 12, 17, 0.7), segment(6, 11, 18, 11, 0.7),
+                  arrowhead(12, 3, 0, -1, 3.0, 2.6), arrowhead(12, 19, 0, 1, 3.0, 2.6),
+                  arrowhead(4, 11, -1, 0, 3.0, 2.6), arrowhead(20, 11, 1, 0, 3.0, 2.6)])
+
+
+def turn_glyph():
+    return stroke_glyph([ring(12, 11, 6, 1.0, 30, 320), arrowhead(17.5, 6.5, 0.4, 1.0, 4.0, 3.0),
+                  disc(12, 11, 1.4)])
+
+
+def preview_glyph():
+    return [box(6, 5, 18, 17)], [box(5, 4, 19, 18)], [polygon([(10, 7.5), (16, 11), (10, 14.5)])]
+
+
+def edit_glyph():
+    arrow = [polygon([(9, 3), (9, 16), (12, 13), (14.5, 18.5), (16.5, 17.5), (14, 12), (18, 12)])]
+    return outlined_glyph(arrow, 0.8)
+
+
+def bone(x0, y0, x1, y1):
+    return [segment(x0, y0, x1, y1, 1.1), disc(x0, y0, 1.8), disc(x1, y1, 1.8)]
+
+
+def add_segment_glyph():
+    return stroke_glyph(bone(5, 16, 12, 6) + [segment(16, 10, 16, 18, 0.9), segment(12, 14, 20, 14, 0.9)])
+
+
+def translate_glyph():
+    return stroke_glyph([box(10, 9, 14, 13), segment(12, 3.5, 12, 8, 0.6), segment(12, 14, 12, 18.5, 0.6),
+                  segment(4.5, 11, 9, 11, 0.6), segment(15, 11, 19.5, 11, 0.6),
+                  arrowhead(12, 2, 0, -1, 2.6, 2.2), arrowhead(12, 20, 0, 1, 2.6, 2.2),
+                  arrowhead(3, 11, -1, 0, 2.6, 2.2), arrowhead(21, 11, 1, 0, 2.6, 2.2)])
+
+
+def ghost_glyph():
+    parts = []
+    for x in (6, 10, 14):
+        parts.append(segment(x, 5, x + 2, 5, 0.6))
+        parts.append(segment(x, 17, x + 2, 17, 0.6))
+    for y in (5, 9, 13):
+        parts.append(segment(6, y, 6, y + 2, 0.6))
+        parts.append(segment(18, y, 18, y + 2, 0.6))
+    return stroke_glyph(parts + [disc(12, 11, 1.6)])
+
+
+def scale_glyph():
+    return stroke_glyph([box(5, 9, 13, 17), segment(11, 11, 18, 4, 0.7), arrowhead(19.5, 2.5, 1, -1, 3.5, 2.6),
+                  box(5.8, 9.8, 12.2, 16.2)])
+
+
+def rotate_glyph():
+    return stroke_glyph(bone(12, 4, 12, 15) + [ring(12, 11, 7, 0.9, 200, 340),
+                                        arrowhead(18.5, 13.5, 0.3, 1.0, 3.6, 2.8)])
+
+
+def skin_glyph():
+    return [box(5, 5, 12, 12), box(12, 10, 19, 17)], [box(4, 4, 13, 13), box(11, 9, 20, 18)]
+
+
+def cog_glyph():
+    quarters = [within(box(12, 4, 19, 11), disc(12, 11, 6)), within(box(5, 11, 12, 18), disc(12, 11, 6))]
+    return quarters, [disc(12, 11, 7)]
+
+
+def edit_segment_glyph():
+    curve = [ring(12, 20, 11, 0.8, 205, 335)]
+    return stroke_glyph(curve + [box(1.5, 14, 4.5, 17), box(10.5, 7.5, 13.5, 10.5), box(19.5, 14, 22.5, 17)])
+
+
+def projection_glyph():
+    return ([box(6, 6, 18, 16)], [box(5, 5, 19, 17)],
+            [polygon([(6, 16), (10.5, 10), (13.5, 13), (15.5, 11), (18, 16)]), disc(15, 8.5, 1.3)])
+
+
+def curved_glyph():
+    return stroke_glyph([ring(12, 11, 5.5, 1.1, 45, 315)])
+
+
+def vector_glyph():
+    return stroke_glyph([segment(6, 15, 10, 7, 0.9), segment(10, 7, 14, 15, 0.9), segment(14, 15, 18, 7, 0.9)])
+
+
+def bound_glyph():
+    return [box(7.3, 6.3, 16.7, 15.7)], [box(6, 5, 18, 17)]
+
+
+def hidden_glyph():
+    eye = [ring(12, 16, 8, 0.9, 215, 325), ring(12, 6, 8, 0.9, 35, 145)]
+    return stroke_glyph(eye + [disc(12, 11, 2.0), segment(6, 17, 18, 5, 0.9)])
+
+
+def letter_glyph(letter):
+    strokes = {
+        "X": [segment(8, 6, 16, 16, 0.9), segment(16, 6, 8, 16, 0.9)],
+        "Y": [segment(8, 6, 12, 11, 0.9), segment(16, 6, 12, 11, 0.9), segment(12, 11, 12, 16, 0.9)],
+        "Z": [segment(8, 6, 16, 6, 0.9), segment(16, 6, 8, 16, 0.9), segment(8, 16, 16, 16, 0.9)],
+    }
+    return stroke_glyph(strokes[letter])
+
+
+def latitude_glyph():
+    return stroke_glyph([ring(13, 11, 6, 0.8, 110, 250), arrowhead(10.5, 4.5, 0.5, -1, 3.0, 2.4),
+                  arrowhead(10.5, 17.5, 0.5, 1, 3.0, 2.4), disc(13, 11, 1.3)])
+
+
+def roll_glyph():
+    return stroke_glyph([segment(12, 4, 12, 18, 0.7), ring(12, 11, 4.5, 0.8, 200, 520 - 360),
+                  arrowhead(16.3, 12.5, 0.2, 1.0, 3.0, 2.4)])
+
+
+def longitude_glyph():
+    return stroke_glyph([ring(12, 5, 6, 0.8, 20, 160), arrowhead(5.5, 7.5, -1, -0.5, 3.0, 2.4),
+                  arrowhead(18.5, 7.5, 1, -0.5, 3.0, 2.4), disc(12, 14, 1.3)])
+
+
+# The faces by bitmap number: glyph and size. Faces the Sculpt window shares are drawn
+# with its own.
+def character_faces():
+    tools = (32, 31)
+    info = (20, 22)
+    limit = (19, 22)
+    bar = (24, 22)
+    return {
+        20013: (save_glyph(), bar),
+        20018: (zoom_glyph(), bar),
+        20004: (move_glyph(), bar),
+        20017: (turn_glyph(), bar),
+        20125: (preview_glyph(), bar),
+        20111: (edit_glyph(), tools),
+        20101: (add_segment_glyph(), tools),
+        20140: (translate_glyph(), tools),
+        20117: (ghost_glyph(), tools),
+        20137: (scale_glyph(), tools),
+        20136: (rotate_glyph(), tools),
+        20129: (skin_glyph(), tools),
+        20157: (cog_glyph(), tools),
+        20113: (edit_segment_glyph(), tools),
+        20130: (projection_glyph(), tools),
+        20202: (curved_glyph(), info),
+        20208: (vector_glyph(), info),
+        20201: (bound_glyph(), info),
+        20203: (hidden_glyph(), info),
+        20212: (letter_glyph("X"), limit),
+        20213: (letter_glyph("Y"), limit),
+        20214: (letter_glyph("Z"), limit),
+        20218: (latitude_glyph(), limit),
+        20219: (roll_glyph(), limit),
+        20220: (longitude_glyph(), limit),
+    }
+
+
+def divider(width=63, height=6):
+    """The groove between the Tools panel's rows: a shadow line over a light one."""
+    rows = [[FACE + (255,) for _ in range(width)] for _ in range(height)]
+    for x in range(width):
+        rows[2][x] = SHADOW + (255,)
+        rows[3][x] = LIGHT + (255,)
+    return rows
+
+
+def write_character_images():
+    for name, (pixels, hot_x, hot_y) in character_cursors().items():
+        write_png(os.path.join(ROOT, "cursors", name + ".png"), 32, 32, pixels)
+    shared = sculpt_faces()
+    for number, (glyph, (width, height)) in character_faces().items():
+        if number in shared:
+            continue
+        for offset, state in ((0, "normal"), (4000, "pressed"), (8000, "disabled")):
+            write_png(
+                os.path.join(ROOT, "bitmaps", "%d.png" % (number + offset)),
+                width,
+                height,
+                button_face(glyph, state, width, height),
+            )
+    for offset in (0, 4000, 8000):
+        write_png(os.path.join(ROOT, "bitmaps", "%d.png" % (20099 + offset)), 63, 6, divider())
+
+
 def main():
+    write_character_images()
     for name, (pixels, hot_x, hot_y) in cursors().items():
         write_png(os.path.join(ROOT, "cursors", name + ".png"), 32, 32, pixels)
     write_png(os.path.join(ROOT, "icons", "zentor.png"), 32, 32, icon())

@@ -7,7 +7,6 @@
 #include "app/Controls.h"
 #include "app/Panels.h"
 #include "app/Polls.h"
-#include "app/ViewSettingsDialog.h"
 #include "app/WindowCanvas.h"
 #include "base/Matrix4x3.h"
 #include "choreography/Choreography.h"
@@ -46,7 +45,6 @@ constexpr std::uint16_t kScaleFields[] = {10291, 10292, 10293};
 constexpr std::uint16_t kRotateFields[] = {10298, 10299, 10300};
 
 constexpr float kPercent = 100.0f;
-constexpr float kAngleLimit = 180.0f;
 constexpr float kFromPercent = 0.01f;
 constexpr Vector3 kStartBirdsEyeAngles{30.0f, 0.0f, 30.0f};
 constexpr int kDrawModeVectors = 1;
@@ -94,10 +92,6 @@ template <class Step> void InEveryWindow(ModelWindow& caller, Step step) {
         return 1;
     });
     SetCurrentMatrix(caller.viewMatrix);
-}
-
-float ClampAngle(float value) {
-    return std::clamp(value, -kAngleLimit, kAngleLimit);
 }
 
 // Keeps a figure out of the list after it for the build of its render tree, and puts the
@@ -221,25 +215,10 @@ bool ModelWindow::DepthTest(std::int16_t x, std::int16_t y, float depth, std::ui
 }
 
 void ModelWindow::ApplyViewSettings(win::HWND dialog, bool anglesChanged) {
-    if (viewNumber < kViewCount) {
-        savedZoom[viewNumber] = zoom;
-        savedPanX[viewNumber] = panX;
-        savedPanY[viewNumber] = panY;
-    }
-    GetEditBoxValueFloat(dialog, kViewRollBox, &angles.z);
-    GetEditBoxValueFloat(dialog, kViewTiltBox, &angles.y);
-    GetEditBoxValueFloat(dialog, kViewSwivelBox, &angles.x);
-    angles = {ClampAngle(angles.x), ClampAngle(angles.y), ClampAngle(angles.z)};
-    if (anglesChanged) {
-        viewNumber = kViewBirdsEye;
-        ViewChanged(kViewBirdsEye);
-        birdsEyeAngles = angles;
+    DocumentView::ApplyViewSettings(dialog, anglesChanged);
+    // The Bird's Eye view shows no grid.
+    if (anglesChanged)
         SetGridView(false);
-    }
-    GetEditBoxValueFloat(dialog, kViewPanXBox, &panX);
-    GetEditBoxValueFloat(dialog, kViewPanYBox, &panY);
-    zoom = ReadViewSettingsZoom(dialog, zoom);
-    SetViewRotation(viewNumber);
     SetPickBufferValid(false);
 }
 

@@ -313,17 +313,9 @@ std::span<const SculptWindow::CommandRow> SculptWindow::CommandTable() {
 // ---- dispatch -----------------------------------------------------------------------
 
 void SculptWindow::OnCommand(WinMessage* message) {
-    const auto command = static_cast<std::uint16_t>(message->wParam & 0xFFFF);
-    const auto code = static_cast<std::uint16_t>((message->wParam >> 16) & 0xFFFF);
-    // A drawn button's right click, and a list's selection change with the same code, run as
-    // the command's right-button variant.
-    const bool rightClick = code == 1;
-    if (rightClick)
-        MouseKeyState |= kMouseRight;
-    // The command may close this window: nothing of it is touched afterwards.
-    RunCommand(command, code);
-    if (rightClick)
-        MouseKeyState &= static_cast<std::uint16_t>(~kMouseRight);
+    // A list's selection change has the right click's code and runs as the variant too.
+    RunCommandMessage(message,
+                      [this](std::uint16_t command, std::uint16_t code) { RunCommand(command, code); });
 }
 
 void SculptWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
@@ -369,15 +361,8 @@ bool SculptWindow::RefusedWhileFlattened(std::uint16_t command, std::uint16_t co
     return true;
 }
 
-// The scene's commands are the direction window's; without one open, an object of its class
-// answers them, as the frame's start menu does.
 void SculptWindow::ForwardToDirectionWindow(std::uint16_t command) {
-    if (DirectionWindow* direction = FindDirectionWindow(); direction != nullptr) {
-        direction->SendCommand(command);
-        return;
-    }
-    DirectionWindow temporary;
-    temporary.SendCommand(command);
+    SendDirectionCommand(command);
 }
 
 // ---- the rows that take more than a line --------------------------------------------

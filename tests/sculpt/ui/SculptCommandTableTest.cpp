@@ -645,7 +645,10 @@ TEST_P(CommandCaseTest, DoesWhatItsRowSays) {
     if (!SculptWindows().empty() && SculptWindows().front() == window) {
         EXPECT_TRUE(ShowsCursor(window, c.cursor)) << (c.cursor != nullptr ? c.cursor : "none");
     }
-    EXPECT_EQ((box->dirty & kDirtyModel) != 0, c.changesModel);
+    // A new scene frees the figures of the old one, the box's with them.
+    if (GetChoreography()->Figures != nullptr) {
+        EXPECT_EQ((box->dirty & kDirtyModel) != 0, c.changesModel);
+    }
     if (c.check)
         c.check(*this);
 }

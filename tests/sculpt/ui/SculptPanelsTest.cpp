@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -143,6 +144,15 @@ TEST_F(SculptPanelsTest, ATypedPositionMovesTheSelectionOrInPivotModeThePivot) {
     EXPECT_FLOAT_EQ(point->position->x, 55.0f);
     EXPECT_EQ(FieldText(kPositionFieldX), "55.00");
     EXPECT_NE(box->dirty & kDirtyModel, 0u);
+
+    // Undo puts the point back, and the field shows it where it is again.
+    ASSERT_TRUE(seam::ChooseMenuItem(FrameWindow(), 1, 1110)); // Edit > Undo
+    Pump();
+    EXPECT_NE(point->position->x, 55.0f);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.2f", static_cast<double>(point->position->x));
+    EXPECT_EQ(FieldText(kPositionFieldX), shown);
+    Type(kPositionFieldX, "55");
 
     seam::Click(GetControl(ToolsPanelWindow(), kPivotTool), 5, 5);
     Pump();

@@ -9,6 +9,8 @@
 #include "app/PanelPlacement.h"
 #include "app/Panels.h"
 #include "choreography/Choreography.h"
+#include "choreography/FigureList.h"
+#include "choreography/SceneObjects.h"
 #include "figure/Figure.h"
 #include "geometry/ControlPoint.h"
 #include "geometry/SegFile.h"
@@ -20,6 +22,7 @@
 #include "sculpt/SplineList.h"
 #include "sculpt/ui/SculptControls.h"
 #include "sculpt/ui/SculptWindow.h"
+#include "tests/app/DocumentWindowTestSupport.h"
 #include "tests/app/FrameTestFixture.h"
 #include "tests/base/FileTestSupport.h"
 
@@ -53,11 +56,9 @@ protected:
     void TearDown() override {
         CloseAllDocumentWindows();
         Pump();
-        for (Figure* figure : figures) {
-            delete figure->root;
-            delete figure;
-        }
-        GetChoreography()->Figures = nullptr;
+        // A new scene frees the figures of the old one: what is left is the scene's.
+        FreeSceneFigures(&GetChoreography()->Figures);
+        figures.clear();
         SculptFlags = 0;
         UndoEnabled = 1;
         RenderOptions = savedRenderOptions;
@@ -99,21 +100,13 @@ protected:
         return dynamic_cast<SculptWindow*>(ActiveWindowObject());
     }
 
-    static std::string Title(const Window* window) {
-        char text[256] = {};
-        win::GetWindowText(window->window, text, sizeof text);
-        return text;
-    }
+    static std::string Title(const Window* window) { return WindowTitle(window); }
 
-    static win::seam::Picture Surface(const Window* window) {
-        return win::seam::ReadSurface(window->window);
-    }
+    static win::seam::Picture Surface(const Window* window) { return WindowSurface(window); }
 
     // The surface as a PNG under sculpt-screenshots/ in the build directory, to look at.
     static void SaveScreenshot(const Window* window, const std::string& name) {
-        std::filesystem::create_directories(ZENTOR_SCREENSHOTS);
-        EXPECT_TRUE(win::seam::SavePicture(Surface(window),
-                                           std::string(ZENTOR_SCREENSHOTS) + "/" + name + ".png"));
+        SaveWindowScreenshot(window, ZENTOR_SCREENSHOTS, name);
     }
 
     // Every Sculpt window in the registry's order.
