@@ -12,6 +12,7 @@
 #include "base/Vector3.h"
 #include "render/RenderObject.h"
 
+#include <algorithm>
 #include <cstdint>
 
 struct ActionEntry;
@@ -186,6 +187,29 @@ SegmentFileEntry* SegmentFileEntryOf(Spline** splines);
 // The box of every point (hidden ones skipped when asked); the default box when no point
 // counts.
 void SplineListBounds(const Spline* list, Vector3& min, Vector3& max, bool skipHidden);
+
+// Widens min and max to take in p.
+inline void WidenBox(const Vector3& p, Vector3& min, Vector3& max) {
+    min.x = std::min(min.x, p.x);
+    min.y = std::min(min.y, p.y);
+    min.z = std::min(min.z, p.z);
+    max.x = std::max(max.x, p.x);
+    max.y = std::max(max.y, p.y);
+    max.z = std::max(max.z, p.z);
+}
+
+// The same box built point by point, for a walk that does other work on the points too.
+class PointBounds {
+public:
+    void Add(const Vector3& p) { WidenBox(p, min, max); }
+    // The box; the default box when no point was added.
+    void Get(Vector3& boxMin, Vector3& boxMax) const;
+
+private:
+    static constexpr float kNoPoint = 1e8f;
+    Vector3 min{kNoPoint, kNoPoint, kNoPoint};
+    Vector3 max{-kNoPoint, -kNoPoint, -kNoPoint};
+};
 // Widens min and max by the eight corners of the box placed by the matrix.
 void AddBoxToBounds(const Matrix4x3& m, float minX, float minY, float minZ, float maxX, float maxY,
                     float maxZ, Vector3& min, Vector3& max);
