@@ -132,7 +132,7 @@ std::int16_t View::DrawSegment(const Matrix4x3& matrix, int drawMode, Segment* s
     context.busy = IsSnoozing;
     context.userAborted = UserAborted;
     context.renderOptions = RenderOptionsInUse(ToolMode);
-    context.renderFlags = GetChoreography()->renderFlags;
+    context.renderFlags = GetChoreography()->RenderFlags;
     RasterOutput patches(*this, *this, context.renderOptions);
     context.patches = &patches;
     return ::DrawSegment(context, matrix, drawMode, segment);

@@ -2,6 +2,7 @@
 
 #include "action/ChannelSet.h"
 #include "choreography/Choreography.h"
+#include "choreography/FixedPoints.h"
 
 #include <cctype>
 
@@ -38,25 +39,32 @@ LightRecord* CreateLight(const String& name) {
         return nullptr;
     }
     ChoreographyRecord* scene = GetChoreography();
-    if (scene->lights != nullptr && IsPlaceholder(scene->lights)) {
-        LightRecord* placeholder = scene->lights;
-        scene->lights = placeholder->next;
+    if (scene->Lights != nullptr && IsPlaceholder(scene->Lights)) {
+        LightRecord* placeholder = scene->Lights;
+        scene->Lights = placeholder->next;
         FreeLight(placeholder);
     }
-    LightRecord** tail = &scene->lights;
+    LightRecord** tail = &scene->Lights;
     while (*tail != nullptr)
         tail = &(*tail)->next;
     *tail = light;
     return light;
 }
 
+LightRecord* CreateLight(const char* name) {
+    return CreateLight(String(name));
+}
+
 void FreeLight(LightRecord* light) {
+    FreeFixedPoints(&light->fixedPoints);
+    FreeFixedPoints(&light->targetFixedPoints);
     FreeChannelSet(&light->channels, PoolFreeScene);
+    FreeChannelSet(&light->targetChannels, PoolFreeScene);
     delete light;
 }
 
 LightRecord* FindLightByName(const String& name) {
-    for (LightRecord* light = GetChoreography()->lights; light != nullptr; light = light->next)
+    for (LightRecord* light = GetChoreography()->Lights; light != nullptr; light = light->next)
         if (light->channels != nullptr && light->channels->name.Equals(name))
             return light;
     return nullptr;

@@ -64,13 +64,13 @@ constexpr float kNewZoom = 0.25f;
 
 bool SceneChanged() {
     return (ChoreographyChanged & kChoreographyModified) != 0 ||
-           AnyFigureChanged(GetChoreography()->figures);
+           AnyFigureChanged(GetChoreography()->Figures);
 }
 
 // The scene ends with its last direction window: nothing is asked again afterwards.
 void ForgetSceneChanges() {
     ChoreographyChanged &= static_cast<std::uint8_t>(~kChoreographyModified);
-    ClearFiguresChanged(GetChoreography()->figures);
+    ClearFiguresChanged(GetChoreography()->Figures);
 }
 
 void ResetScene(DirectionWindow* window) {
@@ -104,9 +104,9 @@ void NewChoreographyDefaults(DirectionWindow* window) {
     ChoreographyRecord* scene = GetChoreography();
     std::int16_t frames = 30;
     ReadIniShort("DIRECTION", "DefaultFrames", 30, &frames);
-    scene->length = frames;
-    scene->renderStartFrame = 1.0f;
-    scene->renderEndFrame = static_cast<float>(frames);
+    scene->Length = frames;
+    scene->RenderStart = 1.0f;
+    scene->RenderEnd = static_cast<float>(frames);
     CurrentFrame = 1.0f;
     DirectionFrame = 1.0f;
 }
@@ -114,7 +114,7 @@ void NewChoreographyDefaults(DirectionWindow* window) {
 // Yes, No or Cancel on the changed scene.
 std::int16_t ConfirmSaveChoreography() {
     String text = ResString(kChoreographyPromptStart);
-    text.Append(GetChoreography()->fileName.BaseName());
+    text.Append(GetChoreography()->FileName.BaseName());
     text.Append(ResString(kChangedPromptEnd));
     return MessageBoxText(kProductCaption, text, kBoxYesNoCancel);
 }
@@ -316,11 +316,11 @@ bool DirectionWindow::ShowsSameData(Window*) {
 }
 
 float DirectionWindow::StartFrame() {
-    return GetChoreography()->renderStartFrame;
+    return GetChoreography()->RenderStart;
 }
 
 float DirectionWindow::EndFrame() {
-    return GetChoreography()->renderEndFrame;
+    return GetChoreography()->RenderEnd;
 }
 
 // The direction window's tools and panels come with its commands; until then it shows an
@@ -355,7 +355,7 @@ void DirectionWindow::UpdateTitle() {
     title.Append(ResString(static_cast<std::uint16_t>(kFirstViewName + viewNumber)));
     title.Append("]");
     // A new scene has no name yet, and its title ends at the view.
-    if (const String name = GetChoreography()->fileName.BaseName(); name.Length() > 0) {
+    if (const String name = GetChoreography()->FileName.BaseName(); name.Length() > 0) {
         title.Append(" ");
         title.Append(name);
     }

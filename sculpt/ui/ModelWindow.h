@@ -209,6 +209,12 @@ public:
     ModelWindowFeedback feedback{*this};
 };
 
+// Where the decal overlay would glue, in the status meter: the mouse plus the glue offsets
+// and the decal's scale in percent.
+void ShowGluePlacement(const ModelWindow& window);
+// The status meter blank again.
+void ClearStatusMeter();
+
 // The top-level figure of the scene that is the figure or holds it among its sub-figures;
 // the last top-level figure when none does.
 Figure* FindTopLevelFigure(Figure* figures, const Figure* figure);

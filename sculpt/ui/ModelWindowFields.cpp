@@ -3,6 +3,7 @@
 // into them.
 
 #include "app/ButtonBar.h"
+#include "app/StatusBar.h"
 #include "app/Controls.h"
 #include "app/Panels.h"
 #include "geometry/ControlPoint.h"
@@ -18,6 +19,7 @@
 #include "sculpt/ui/SculptWindow.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -182,4 +184,17 @@ void ModelWindow::FillMaterialList() {
     }
     ComboSetSelection(bar, kMaterialList,
                       IndexOf(segment->colorGroups, editState->currentColorGroup));
+}
+
+void ShowGluePlacement(const ModelWindow& window) {
+    const Decal* decal = window.editState->currentDecal;
+    char text[80];
+    std::snprintf(text, sizeof text, "X: %d Y: %d Scale: %f", window.mouseX + window.glueOffsetX,
+                  window.mouseY + window.glueOffsetY,
+                  decal != nullptr ? static_cast<double>(decal->scale) * 100.0 : 0.0);
+    SetStatusMeter(String(text), 0);
+}
+
+void ClearStatusMeter() {
+    SetStatusMeter(String(" "), -1);
 }

@@ -1,7 +1,6 @@
 // The Sculpt window's mouse: each press, move and release goes to the routine of the current
 // mouse mode, and most modes return to the edit mode at the release.
 
-#include "app/StatusBar.h"
 #include "base/StringTable.h"
 #include "geometry/ControlPoint.h"
 #include "geometry/Segment.h"
@@ -116,7 +115,7 @@ void SculptWindow::OnButtonUp() {
     if (const ModeRow* row = CurrentModeRow(); row != nullptr && row->up != nullptr)
         (this->*row->up)();
     if (!Permanent(ToolMode)) {
-        SetStatusMeter(String(" "), -1);
+        ClearStatusMeter();
         if (ToolMode != kModeEdit)
             EnterEditMode();
     }

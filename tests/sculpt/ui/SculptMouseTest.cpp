@@ -3,6 +3,7 @@
 
 #include "sculpt/ModelView.h"
 #include "sculpt/PasteBuffer.h"
+#include "sculpt/PointSelection.h"
 #include "sculpt/SplineList.h"
 #include "tests/sculpt/EditTestSupport.h"
 #include "tests/sculpt/ui/SculptTestSupport.h"
@@ -60,6 +61,7 @@ TEST_F(SculptMouseTest, ATemporaryAddNearAPointContinuesItsSplineAndFartherStart
     // The Bird's Eye view shows every corner of the box apart.
     window->SetView(kViewBirdsEye);
     window->ZoomToFit();
+    window->Draw(0);
     const auto [x, y] = PixelOfPoint(2);
     ClickTool(kAddTool);
     ASSERT_EQ(ToolMode, kModeTemporaryAdd);
@@ -174,13 +176,22 @@ TEST_F(SculptMouseTest, TheGroupRectangleSelectsThePointsInside) {
     const auto [x, y] = PixelOfPoint(2);
     ClickTool(kGroupTool);
     ASSERT_EQ(ToolMode, kModeGroupRect);
+    const int cx = window->centreX;
+    const int cy = window->centreY;
+    Press(cx - 20, cy - 20);
+    Move(cx + 20, cy + 20);
+    SaveScreenshot(window, "box-group-rectangle");
+    EXPECT_EQ(Surface(window).At(cx, cy - 20), 0x0000FFu) << "the rectangle shows in red";
+    Release(cx + 20, cy + 20);
+    EditContext context = window->Context();
+    DeselectAll(context);
+    ClickTool(kGroupTool);
     Drag(x - 5, y - 5, x + 5, y + 5);
     EXPECT_EQ(ToolMode, kModeEdit);
     EXPECT_TRUE(box->editState->selection.Contains(Point(2)));
     EXPECT_FALSE(box->editState->selection.Contains(Point(1)));
     // The red rectangle is gone again.
-    const auto picture = Surface(window);
-    EXPECT_NE(picture.At(x - 5, y + 1), 0x0000FFu);
+    EXPECT_NE(Surface(window).At(cx, cy - 20), 0x0000FFu);
 }
 
 TEST_F(SculptMouseTest, AnOutlineClosesThreePixelsFromItsFirstVertexAndNotFour) {
@@ -197,6 +208,8 @@ TEST_F(SculptMouseTest, AnOutlineClosesThreePixelsFromItsFirstVertexAndNotFour) 
             Release(vx, vy);
         }
         Move(x - 20 + distance, y - 20);
+        if (distance == 3)
+            SaveScreenshot(window, "box-group-outline");
         Press(x - 20 + distance, y - 20);
         Release(x - 20 + distance, y - 20);
         if (distance == 4) {
@@ -350,8 +363,19 @@ TEST_F(SculptMouseTest, AZoomBoxFillsTheViewAndOneOfNoSizeKeepsTheZoom) {
     ClickTool(kZoomTool);
     Press(100, 100, seam::Button::Right);
     Move(150, 125);
+    SaveScreenshot(window, "box-zoom-box");
     Release(150, 125, seam::Button::Right);
     EXPECT_GT(window->zoom, start * 2.0f);
+}
+
+TEST_F(SculptMouseTest, APreviewClickRendersTheWindowAndReturnsToEdit) {
+    ClickTool(kPreviewTool);
+    ASSERT_EQ(ToolMode, kModePreview);
+    EXPECT_TRUE(ShowsCursor(window, "Quick"));
+    Press(100, 100);
+    Release(100, 100);
+    EXPECT_EQ(ToolMode, kModeEdit);
+    SaveScreenshot(window, "box-preview");
 }
 
 TEST_F(SculptMouseTest, TurningGoesToTheBirdsEyeViewAndPanningMovesTheView) {

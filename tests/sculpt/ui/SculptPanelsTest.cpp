@@ -72,6 +72,8 @@ TEST_F(SculptPanelsTest, EachTableMakesItsControlsInPlace) {
     EXPECT_STREQ(ResString(kPointNumberField).CStr(), " |Select a given Control Point Number.");
 
     std::filesystem::create_directories(ZENTOR_SCREENSHOTS);
+    EXPECT_TRUE(seam::SavePicture(seam::ShownPicture(FrameWindow()),
+                                  std::string(ZENTOR_SCREENSHOTS) + "/frame-box-panels.png"));
     for (const Panel& panel : panels) {
         EXPECT_TRUE(
             seam::SavePicture(seam::ShownPicture(panel.window),

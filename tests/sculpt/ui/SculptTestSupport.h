@@ -57,7 +57,7 @@ protected:
             delete figure->root;
             delete figure;
         }
-        GetChoreography()->figures = nullptr;
+        GetChoreography()->Figures = nullptr;
         SculptFlags = 0;
         UndoEnabled = 1;
         RenderOptions = savedRenderOptions;
@@ -83,7 +83,7 @@ protected:
         const std::string base = name.substr(0, name.rfind('.'));
         auto* figure = new Figure(segment, models.Stored(folder + "/" + base + ".fig"));
         SetSegmentOwners(figure);
-        AppendFigure(&GetChoreography()->figures, figure);
+        AppendFigure(&GetChoreography()->Figures, figure);
         figures.push_back(figure);
         return segment;
     }
