@@ -100,7 +100,7 @@ void StartDecalSizeDrag(DecalSizeDrag& drag, const Decal& decal, std::int16_t mo
 
 DecalRect DragDecalSize(DecalSizeDrag& drag, Decal& decal, std::int16_t mouseX) {
     const float wanted =
-        static_cast<float>(mouseX - drag.startX) * kScalePerPixel + drag.startScale;
+        static_cast<float>(mouseX - drag.startX) * kDecalScalePerPixel + drag.startScale;
     const float taken = SetDecalScale(decal, wanted);
     if (taken != wanted) {
         drag.startScale = taken;

@@ -30,7 +30,7 @@ extern DecalSizeDrag DecalDrag;
 inline constexpr float kMinDecalScale = 0.01f;
 inline constexpr float kMaxDecalScale = 100.0f;
 // 100 pixels of horizontal travel add 1.0 to the scale.
-inline constexpr float kScalePerPixel = 0.01f;
+inline constexpr float kDecalScalePerPixel = 0.01f;
 
 // The scale within the limits, and further limited so that both sizes stay 1 to 32767
 // pixels (their field is 16 bits); `width` and `height` follow. Answers the scale taken.
