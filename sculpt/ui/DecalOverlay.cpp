@@ -88,10 +88,13 @@ ModelWindow* OverlayWindowObject() {
     return dynamic_cast<ModelWindow*>(FindWindowObject(OverlayWindow));
 }
 
+// The input that ends the wait stays in the queue: the key, click or move comes next, and
+// the overlay follows it.
 void WaitForPacing(const ModelWindow& window, win::DWORD* now) {
     for (;;) {
         *now = win::GetTickCount();
-        if (static_cast<std::int32_t>(*now - window.overlayTime) >= kOverlayPacing || UserAborted())
+        if (static_cast<std::int32_t>(*now - window.overlayTime) >= kOverlayPacing ||
+            InputWaiting())
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -231,7 +234,7 @@ void DrawDecalOverlay(ModelWindow& window, int x, int y, int width, int height) 
     WaitForPacing(window, &now);
     SculptEditState& state = *window.editState;
     const DecalOverlay& o = Overlay;
-    if (!UserAborted() && o.backgroundDc != nullptr) {
+    if (!InputWaiting() && o.backgroundDc != nullptr) {
         win::BitBlt(o.backgroundDc, x, y, width, height, o.target, x, y, win::SRCCOPY);
         const win::COLORREF text = win::SetTextColor(o.target, kBlack);
         const win::COLORREF back = win::SetBkColor(o.target, kWhite);

@@ -290,6 +290,31 @@ TEST_F(SculptDecalTest, TheStepKeysAndArrowsMoveTheOverlayAndResizeTheDecal) {
     EXPECT_EQ(ToolMode, kModeGlueDecal);
 }
 
+TEST_F(SculptDecalTest, TheOverlaysPacingLeavesTheUsersKeysAndClicksToThem) {
+    Decal* decal = AddRedDecal(40, 40);
+    box->editState->currentDecal = decal;
+    DrawPickPreview(window);
+    const int cx = window->centreX;
+    const int cy = window->centreY;
+    Move(window, cx, cy);
+    ClickTool(kGlueDecalTool);
+    ASSERT_EQ(ToolMode, kModeGlueDecal);
+    win::SetFocus(window->window);
+    Pump();
+    // Typed faster than the overlay is drawn: each press still counts.
+    for (int i = 0; i < 5; ++i)
+        seam::TypeKey(win::VK_OEM_PLUS);
+    Pump();
+    EXPECT_EQ(decal->width, 45);
+    // A click right after a move still glues.
+    seam::MoveMouse(window->window, cx + 1, cy);
+    seam::PressButton(window->window, cx + 1, cy);
+    seam::ReleaseButton(window->window, cx + 1, cy);
+    Pump();
+    EXPECT_GE(Maps(decal), 1);
+    EXPECT_EQ(ToolMode, kModeEdit);
+}
+
 TEST_F(SculptDecalTest, ASizeDragScalesAboutThePressAndGoesOnToGluing) {
     Decal* decal = AddRedDecal(20, 10);
     box->editState->currentDecal = decal;
