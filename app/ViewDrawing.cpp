@@ -3,6 +3,7 @@
 #include "app/View.h"
 #include "app/WindowCanvas.h"
 #include "choreography/Choreography.h"
+#include "choreography/FigurePlacement.h"
 #include "geometry/Rasterizer.h"
 #include "geometry/SegmentDrawing.h"
 #include "geometry/SplineDrawing.h"
@@ -129,7 +130,7 @@ float View::PickControlPoint(Spline* base, Spline* display, float x, float y, Co
 std::int16_t View::DrawSegment(const Matrix4x3& matrix, int drawMode, Segment* segment) {
     WindowCanvas canvas(*this);
     SegmentDrawContext context{*this, canvas};
-    context.busy = IsSnoozing;
+    context.busy = IsSceneRendering();
     context.userAborted = UserAborted;
     context.renderOptions = RenderOptionsInUse(ToolMode);
     context.renderFlags = GetChoreography()->RenderFlags;

@@ -70,3 +70,13 @@ LightRecord* CreateLight(const char* name);
 void FreeLight(LightRecord* light);
 // The first of the scene's lights whose channel set has the name, letter case aside.
 LightRecord* FindLightByName(const String& name);
+// The first light of the list is the placeholder light of a new scene: it follows no path
+// and no light model drives it.
+bool IsPlaceholderLight(const LightRecord* light);
+// A light model drives the light: its set is named after a model file with the extension
+// "LIT".
+bool IsModelLight(const LightRecord* light);
+// The light's per-frame fields from its two sets at the frame of a scene of that length:
+// type, colour, position (skipped for a model light), spot origin, direction, distance
+// squared, focal value, width and spot matrix.
+void UpdateLightForFrame(LightRecord* light, float frame, float length);

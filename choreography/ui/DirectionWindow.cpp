@@ -14,6 +14,9 @@
 #include "base/StringTable.h"
 #include "base/ViewState.h"
 #include "choreography/Choreography.h"
+#include "choreography/FixedPoints.h"
+#include "choreography/ui/FixControlPointDialog.h"
+#include "choreography/ui/ScriptDialog.h"
 #include "figure/SegmentEdit.h"
 #include "figure/SurfacePasteBuffer.h"
 
@@ -48,6 +51,9 @@ constexpr std::uint16_t kUsingHelpCommand = 1972;
 constexpr std::uint16_t kAboutCommand = 1980;
 constexpr std::uint16_t kHelpModeCommand = 9987;
 constexpr std::uint16_t kEditTool = 10750;
+constexpr std::uint16_t kScriptCommand = 1626;
+constexpr std::uint16_t kFixPointTool = 10757;
+constexpr std::uint16_t kNoFigures = 519;
 
 constexpr std::uint16_t kDirectionTitle = 302;
 constexpr std::uint16_t kFirstViewName = 308;
@@ -217,12 +223,33 @@ void DirectionWindow::OnCommand(WinMessage* message) {
         SetCursorByName("WakeUp");
         ToolMode = kToolModeEdit;
         return;
+    case kScriptCommand:
+        if (GetChoreography()->Figures == nullptr) {
+            MessageBoxById(kProductCaption, kNoFigures, kBoxInformation);
+            return;
+        }
+        RunDialog(FrameWindow(), ActionListDlgProc, "DlgActionList");
+        SetModified(true);
+        return;
+    case kFixPointTool:
+        if (SelectedPath == nullptr || CurrentPathPoint == nullptr) {
+            return;
+        }
+        if (RunDialog(FrameWindow(), FixControlPointDlgProc, "DlgFrameFixCP") == 1) {
+            ApplyFixedControlPoints();
+            SetModified(true);
+        }
+        return;
     default:
         return;
     }
 }
 
 void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
+    if (virtualKey == 'L' && (MouseKeyState & kMouseCtrl) != 0) {
+        SendCommand(kScriptCommand);
+        return;
+    }
     if (virtualKey != win::VK_ESCAPE) {
         return;
     }
@@ -233,8 +260,8 @@ void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
     SendCommand(kEditTool);
 }
 
-// The scene's figures, lights, paths and sets come with their subsystems; a new scene holds
-// none of them yet, so there is nothing to free.
+// The scene's figures, lights and paths are freed here (ClearSceneRecord) once this window
+// reads and writes scenes; until then the code that puts figures in the scene frees them.
 void DirectionWindow::ClearDocument() {
     // Buffered surfaces point at the scene's materials.
     ClearSurfacePasteBuffer();

@@ -27,6 +27,10 @@ wm_pid=""
 app_pid=""
 shot_number=0
 pass=""
+# The colour of the frame's empty workspace.
+readonly workspace="#808080"
+middle_x=0
+middle_y=0
 
 stop() {
     local pid=$1
@@ -299,16 +303,21 @@ check_message_box() {
 
 # A new direction window is maximized from its title bar, restored from the Window menu and
 # closed with Ctrl+F4; the frame's title and the screen follow.
-check_document_window() {
-    step "a direction window: maximize, restore, close"
-    local workspace="#808080"
+# Ctrl+N on an empty workspace; middle_x and middle_y are then a point the window covers.
+open_direction_window() {
     click_status_bar
     read_frame_geometry
-    local middle_x=$((frame_x + frame_width / 2)) middle_y=$((frame_y + frame_height / 2))
-    local corner_x=$((frame_x + frame_width - 12)) corner_y=$((frame_y + frame_height - 40))
+    middle_x=$((frame_x + frame_width / 2))
+    middle_y=$((frame_y + frame_height / 2))
     wait_until "the workspace is empty" pixel_is "$middle_x" "$middle_y" "$workspace"
     xdotool key ctrl+n
     wait_until "Ctrl+N opens a direction window" pixel_is_not "$middle_x" "$middle_y" "$workspace"
+}
+
+check_document_window() {
+    step "a direction window: maximize, restore, close"
+    open_direction_window
+    local corner_x=$((frame_x + frame_width - 12)) corner_y=$((frame_y + frame_height - 40))
     shot "direction-window"
     local title_y
     title_y=$(title_bar_row "$((frame_x + 300))" "$frame_y")
@@ -331,6 +340,25 @@ check_document_window() {
     xdotool key ctrl+F4
     wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
     shot "closed"
+}
+
+# Edit > Script... (Ctrl+L) in a scene without figures says so in a box; Enter closes it and
+# the direction window stays.
+check_script_without_figures() {
+    step "Ctrl+L in a direction window without figures"
+    open_direction_window
+    xdotool key ctrl+l
+    wait_until "Ctrl+L shows a message box" shown_at_least "Zentor" 2
+    local box
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    shot "no-figures"
+    wait_until "the message box has the keyboard" focused "$box"
+    xdotool key Return
+    wait_until "Enter closes the message box" id_gone "$box"
+    pixel_is_not "$middle_x" "$middle_y" "$workspace" || fail "the direction window went with the box"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
 start_display() {
@@ -377,6 +405,7 @@ check_preferences
 check_message_box
 check_help
 check_document_window
+check_script_without_figures
 step "exit with Alt+F4"
 exit_with_alt_f4
 
