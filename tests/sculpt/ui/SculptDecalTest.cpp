@@ -1,7 +1,7 @@
 // Decals in the Sculpt window: the overlay over the picture, its mask, the Glue Decal and
 // Size Decal tools with their mouse modes and keys, and gluing onto the box's patches.
 
-#include "app/BusyCursor.h"
+#include "choreography/FigurePlacement.h"
 #include "base/RecordList.h"
 #include "geometry/PatchFinder.h"
 #include "material/ImageCache.h"
@@ -67,11 +67,11 @@ protected:
         QuickRenderOptions = 0x40c;
         ASSERT_TRUE(w->AllocDepthBuffer());
         ASSERT_TRUE(w->AllocBackBuffer());
-        // A render runs with the busy cursor.
-        SnoozeCursor();
+        // As a render of the scene draws it.
+        SetSceneRendering(true);
         w->PrepareFrame(0, 1);
         w->DrawFrame(1);
-        WakeUpCursor();
+        SetSceneRendering(false);
         w->FreeBackBuffer();
         w->FreeDepthBuffer();
         ToolMode = mode;
@@ -247,6 +247,7 @@ TEST_F(SculptDecalTest, OutsideTheViewNothingIsGlued) {
     Press(3, 3);
     Release(3, 3);
     EXPECT_EQ(Maps(decal), 0) << "the corner shows the background";
+    EXPECT_EQ(ToolMode, kModeEdit);
 }
 
 TEST_F(SculptDecalTest, APickOfAnOlderModelIsDrawnAgainBeforeGluing) {
