@@ -146,6 +146,19 @@ TEST_F(ColorToolTest, RemovingLeavesThePatchInNoGroup) {
     EXPECT_TRUE(s.State().selection.Empty());
 }
 
+TEST_F(ColorToolTest, AGroupWhoseCountWouldOverflowTakesNoMoreKeys) {
+    const std::int16_t full = 32767;
+    red->keys = static_cast<std::int32_t(*)[4]>(PoolAllocMaterial(full * sizeof(Key)));
+    ASSERT_NE(red->keys, nullptr);
+    for (int i = 0; i < full; ++i)
+        for (int k = 0; k < 4; ++k)
+            red->keys[i][k] = 1000 + i;
+    red->keyCount = full;
+    SelectQuad(1);
+    EXPECT_FALSE(CollectSelectedPatchKeys(s.segment, *red));
+    EXPECT_EQ(red->keyCount, full) << "not wrapped to a negative count";
+}
+
 TEST_F(ColorToolTest, NoCurrentGroupOnlyEmptiesTheSelection) {
     SelectQuad(1);
     ASSERT_TRUE(Apply(nullptr));

@@ -185,6 +185,16 @@ TEST_F(SculptDecalListTest, TheValueStaysWithinItsTypesLimits) {
     }
 }
 
+TEST_F(SculptDecalListTest, AValueTypedAndClosedOnIsKept) {
+    Run({[&](HWND dialog) { Add(dialog, "a.tga"); },
+         [](HWND dialog) {
+             SetFocus(GetDlgItem(dialog, kValue));
+             SetDlgItemText(dialog, kValue, "40");
+         }});
+    ASSERT_NE(box->decals, nullptr);
+    EXPECT_FLOAT_EQ(box->decals->value, 0.4f) << "Close takes the field the user was in";
+}
+
 TEST_F(SculptDecalListTest, AFourChannelPictureHasNoTransparentColourToSet) {
     Run([&](HWND dialog) {
         Add(dialog, "alpha.tga");
