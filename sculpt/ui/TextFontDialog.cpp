@@ -37,9 +37,11 @@ char StyleName[kTextFontStyleSize] = {};
 int PointSize = 0;
 win::RECT PreviewRect{};
 
+// At most size - 1 bytes of the text, and the terminating zero.
 void Copy(char* to, std::size_t size, const char* from) {
-    std::strncpy(to, from, size - 1);
-    to[size - 1] = '\0';
+    const std::size_t length = strnlen(from, size - 1);
+    std::memmove(to, from, length);
+    to[length] = '\0';
 }
 
 std::string ComboText(win::HWND dialog, std::uint16_t id) {
