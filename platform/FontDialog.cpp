@@ -1,5 +1,5 @@
 // Choose font: a dialog of the layer's own, from the caller's template when it gives one,
-// listing the faces Qt knows.
+// listing the faces Qt knows, or with CF_TTONLY the TrueType faces fontconfig lists.
 
 #include "platform/CommonDialogs.h"
 #include "platform/Dialogs.h"
@@ -8,9 +8,15 @@
 
 #include <QFontDatabase>
 
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace win::detail {
 
@@ -58,15 +64,68 @@ void Select(HWND dialog, int id, const std::string& text) {
         SetDlgItemText(dialog, id, text.c_str());
 }
 
-void Fill(HWND dialog, const CHOOSEFONT& request) {
-    for (const QString& family : QFontDatabase::families()) {
-        if ((request.Flags & CF_TTONLY) && !QFontDatabase::isSmoothlyScalable(family))
-            continue;
-        std::string face = family.toLatin1().toStdString();
-        if (face.size() < LF_FACESIZE && QString::fromLatin1(face.c_str()) == family)
-            SendDlgItemMessage(dialog, kFaces, CB_ADDSTRING, 0,
-                               reinterpret_cast<LPARAM>(face.c_str()));
+// A face the record can hold: at most LF_FACESIZE - 1 bytes, in the program's code page.
+bool Holdable(const QString& family, std::string* face) {
+    *face = family.toLatin1().toStdString();
+    return !face->empty() && face->size() < LF_FACESIZE &&
+           QString::fromLatin1(face->c_str()) == family;
+}
+
+// The families fontconfig lists in TrueType format: the faces that text can be turned into
+// splines with. A family of several faces (condensed, light) is listed once, by its name.
+std::vector<std::string> TrueTypeFaces() {
+    std::set<std::string> faces;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = nullptr;
+    if (pattern != nullptr && objects != nullptr &&
+        FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType")))
+        fonts = FcFontList(nullptr, pattern, objects);
+    for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+        FcChar8* family = nullptr;
+        std::string face;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch &&
+            Holdable(QString::fromUtf8(reinterpret_cast<const char*>(family)), &face))
+            faces.insert(face);
     }
+    if (fonts != nullptr)
+        FcFontSetDestroy(fonts);
+    if (objects != nullptr)
+        FcObjectSetDestroy(objects);
+    if (pattern != nullptr)
+        FcPatternDestroy(pattern);
+    return {faces.begin(), faces.end()};
+}
+
+std::vector<std::string> ListedFaces(const CHOOSEFONT& request) {
+    if (request.Flags & CF_TTONLY)
+        return TrueTypeFaces();
+    std::vector<std::string> faces;
+    for (const QString& family : QFontDatabase::families()) {
+        std::string face;
+        if (Holdable(family, &face))
+            faces.push_back(face);
+    }
+    return faces;
+}
+
+// The face the dialog starts on: the font's when it is listed, else DejaVu Sans, else the
+// first listed.
+std::string StartingFace(const std::vector<std::string>& faces, const LOGFONT* font) {
+    const auto listed = [&faces](const std::string& face) {
+        return std::find(faces.begin(), faces.end(), face) != faces.end();
+    };
+    if (font != nullptr && listed(font->lfFaceName))
+        return font->lfFaceName;
+    if (listed("DejaVu Sans") || faces.empty())
+        return "DejaVu Sans";
+    return faces.front();
+}
+
+void Fill(HWND dialog, const CHOOSEFONT& request) {
+    const std::vector<std::string> faces = ListedFaces(request);
+    for (const std::string& face : faces)
+        SendDlgItemMessage(dialog, kFaces, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face.c_str()));
     for (const char* style : kStyleNames)
         SendDlgItemMessage(dialog, kStyles, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(style));
     for (int size : kPointSizes) {
@@ -74,12 +133,7 @@ void Fill(HWND dialog, const CHOOSEFONT& request) {
         SendDlgItemMessage(dialog, kSizes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     const LOGFONT* font = (request.Flags & CF_INITTOLOGFONTSTRUCT) ? request.lpLogFont : nullptr;
-    std::string face = font != nullptr ? font->lfFaceName : "";
-    if (face.empty() ||
-        SendDlgItemMessage(dialog, kFaces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                           reinterpret_cast<LPARAM>(face.c_str())) == CB_ERR)
-        face = "DejaVu Sans";
-    Select(dialog, kFaces, face);
+    Select(dialog, kFaces, StartingFace(faces, font));
     std::string style =
         (request.Flags & CF_USESTYLE) && request.lpszStyle != nullptr ? request.lpszStyle : "";
     if (style.empty() && font != nullptr)

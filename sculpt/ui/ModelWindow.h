@@ -103,6 +103,9 @@ public:
     bool CopySelection();
     void ExtrudeStep();
     void ExtrudeAlongPickedSpline();
+    // Glues the current decal where its overlay shows at the mouse, when the mouse is over
+    // this window's picture; false when memory ran out (the maps made so far stay).
+    bool GlueDecalAtMouse();
 
     // Views.
     void SetView(std::uint16_t view);

@@ -162,6 +162,22 @@ private:
     void ZoomTool(bool right);
     void PreviewTool(bool right);
     void LatheTool();
+    void ColorTool(bool right);
+    void GlueDecalTool();
+    void SizeDecalTool(bool right);
+    void DecalListChanged();
+    void MaterialListChanged();
+    // Message 84, and the Decal List when the user wants it; then the edit mode.
+    void AskForDecalList();
+    bool PrepareOverlay();
+    bool PrepareGluing();
+    // A preview into the window when its pick ids are not the picture's; false when it fails.
+    bool FillPickBuffer();
+    void SwitchToGlueMode();
+    void GlueHere();
+    void DecalStepKey(int delta);
+    void GlueReturnKey();
+    void GlueArrowKey(std::uint16_t virtualKey);
     void ImportCommand();
     void RevertCommand();
     void FlattenCommand();
@@ -208,6 +224,14 @@ private:
     void OriginButtonUp();
     // A redraw during a drag that took the release off the queue ends the drag there.
     void EndDragIfReleased();
+    void GlueButtonDown();
+    void GlueMouseMove();
+    void SizeOverlayMove();
+    void SizeButtonDown();
+    void SizeDragMove();
+    void SizeButtonUp();
+    // Whether a size drag just ended in glue mode; cleared by asking.
+    static bool TakeGlueContinues();
 
     PointDragState pointDrag;
     BiasDragState biasDrag;
