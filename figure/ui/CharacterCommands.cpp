@@ -18,10 +18,12 @@
 #include "figure/FigureEditState.h"
 #include "figure/FigureDrawing.h"
 #include "figure/FigureExtents.h"
+#include "figure/JointLimitAdjust.h"
 #include "figure/SegmentEdit.h"
 #include "figure/SegmentVisibility.h"
 #include "figure/ui/CharacterPanels.h"
 #include "figure/ui/CharacterWindow.h"
+#include "figure/ui/ConstraintsWindow.h"
 #include "geometry/Segment.h"
 #include "geometry/SegmentWalk.h"
 #include "geometry/Skin.h"
@@ -183,7 +185,7 @@ bool CharacterWindow::RunMenuCommand(std::uint16_t command) {
         OnClose();
         return true;
     case kConstraintsCommand:
-        // The Constraints window comes with the joint-limit tools.
+        ToggleConstraintsWindow(*this);
         return true;
     case kTutorialsCommand:
         ShowHelpFrom(kTutorialFileName, ShowHelpContents);
@@ -417,8 +419,27 @@ bool CharacterWindow::RunPanelField(std::uint16_t command, std::uint16_t code) {
         if (IsEditCommit(code))
             TakeCogField(command);
         return true;
+    case kMinLatitudeTool:
+        EnterMode(command, kModeMinLatitude, "MinLatitude");
+        return true;
+    case kMaxLatitudeTool:
+        EnterMode(command, kModeMaxLatitude, "MaxLatitude");
+        return true;
+    case kMinLongitudeTool:
+        EnterMode(command, kModeMinLongitude, "MinLongitude");
+        return true;
+    case kMaxLongitudeTool:
+        EnterMode(command, kModeMaxLongitude, "MaxLongitude");
+        return true;
+    case kLatitudeMinField:
+    case kLatitudeMaxField:
+    case kLongitudeMinField:
+    case kLongitudeMaxField:
+        if (IsEditCommit(code))
+            TakeJointLimitField(command);
+        return true;
     default:
-        // The joint-limit tools and fields and the surface attributes come with their panels.
+        // The surface attributes come with their panel.
         return false;
     }
 }
@@ -435,7 +456,7 @@ void CharacterWindow::EnterMode(std::uint16_t button, std::int16_t mode, const c
     // The tools that change the figure show their cursor in its windows only.
     const bool figureTool = mode == kModeTranslate || mode == kModePasteSegment ||
                             mode == kModeRotateCog || mode == kModeRotate || mode == kModeScale ||
-                            (mode >= 27 && mode <= 30);
+                            IsJointLimitMode(mode);
     SetDocumentWindowsCursor(figureTool ? kKindCharacter : 0, cursor);
     ToolMode = mode;
 }

@@ -12,7 +12,9 @@
 #include "figure/Figure.h"
 #include "figure/FigureDrawing.h"
 #include "figure/FigureEditState.h"
+#include "figure/JointLimitAdjust.h"
 #include "figure/ui/CharacterWindow.h"
+#include "figure/ui/ConstraintsWindow.h"
 #include "geometry/Segment.h"
 #include "geometry/SegmentWalk.h"
 
@@ -109,6 +111,26 @@ constexpr Row kInfoRows[] = {
     {"EDIT", 10555, 0, 29, 289, 70, 20, "", kFieldStyle},
 };
 
+constexpr Row kConstraintsRows[] = {
+    {"BUTTON", kNoCommand, 0, 3, 1, 100, 63, "Latitude", kFrameStyle},
+    {nullptr, kMinLatitudeTool, 20221, 7, 15, 40, 22, "", kModeFirst},
+    {"EDIT", kLatitudeMinField, 0, 50, 16, 49, 20, "", kFieldStyle},
+    {nullptr, kMaxLatitudeTool, 20222, 7, 36, 40, 22, "", kMode},
+    {"EDIT", kLatitudeMaxField, 0, 50, 37, 49, 20, "", kFieldStyle},
+    {"BUTTON", kNoCommand, 0, 3, 64, 100, 63, "Longitude", kFrameStyle},
+    {nullptr, kMinLongitudeTool, 20221, 7, 78, 40, 22, "", kMode},
+    {"EDIT", kLongitudeMinField, 0, 50, 79, 49, 20, "", kFieldStyle},
+    {nullptr, kMaxLongitudeTool, 20222, 7, 99, 40, 22, "", kMode},
+    {"EDIT", kLongitudeMaxField, 0, 50, 100, 49, 20, "", kFieldStyle},
+    {"BUTTON", kNoCommand, 0, 3, 127, 100, 84, "COG Angle", kFrameStyle},
+    {nullptr, kCogLimitLatitude, 20218, 7, 141, 19, 22, "", kToggle},
+    {"EDIT", kCogLatitudeField, 0, 29, 142, 70, 20, "", kFieldStyle},
+    {nullptr, kCogLimitRoll, 20219, 7, 162, 19, 22, "", kToggle},
+    {"EDIT", kCogRollField, 0, 29, 163, 70, 20, "", kFieldStyle},
+    {nullptr, kCogLimitLongitude, 20220, 7, 183, 19, 22, "", kToggle},
+    {"EDIT", kCogLongitudeField, 0, 29, 184, 70, 20, "", kFieldStyle},
+};
+
 template <std::size_t N> ControlSpec* BuildTable(const Row (&rows)[N], ControlSpec (&table)[N]) {
     for (std::size_t i = 0; i < N; ++i) {
         const Row& r = rows[i];
@@ -178,16 +200,6 @@ float ReadField(win::HWND panel, std::uint16_t id) {
     return value;
 }
 
-// The Constraints window holds the joint-limit and COG fields; 0 while none is open.
-win::HWND ConstraintsWindow() {
-    win::HWND found = nullptr;
-    ForEachWindow(kKindConstraintsPanel, nullptr, &found, [](Window* object, void* argument) {
-        *static_cast<win::HWND*>(argument) = object->window;
-        return 0;
-    });
-    return found;
-}
-
 void AddSegmentLine(void* list, Segment* segment, int depth, void*) {
     String line;
     for (int i = 0; i < depth; ++i)
@@ -218,6 +230,12 @@ ControlSpec* CharacterInfoTable() {
     static ControlSpec table[std::size(kInfoRows)];
     static bool built = false;
     return SharedTable(kInfoRows, table, built);
+}
+
+ControlSpec* ConstraintsTable() {
+    static ControlSpec table[std::size(kConstraintsRows)];
+    static bool built = false;
+    return SharedTable(kConstraintsRows, table, built);
 }
 
 // ---- filling the panels -------------------------------------------------------------
@@ -276,10 +294,9 @@ void CharacterWindow::ShowRotationFields() {
 void CharacterWindow::ShowCogFields() {
     const Segment* s = Selected(*this);
     const Vector3 r = s != nullptr ? s->cogRotation : Vector3{};
-    const win::HWND constraints = ConstraintsWindow();
-    ShowField(constraints, kCogLatitudeField, r.x);
-    ShowField(constraints, kCogRollField, r.z);
-    ShowField(constraints, kCogLongitudeField, r.y);
+    ShowConstraintsField(kCogLatitudeField, r.x);
+    ShowConstraintsField(kCogRollField, r.z);
+    ShowConstraintsField(kCogLongitudeField, r.y);
 }
 
 void CharacterWindow::FillInfoPanel() {
@@ -339,19 +356,18 @@ void CharacterWindow::TakeRotationField(std::uint16_t id) {
         widened = TypeLongitude(*s, value);
     else
         s->rotation.z = value;
-    const win::HWND constraints = ConstraintsWindow();
     switch (widened) {
     case WidenedLimit::kLatitudeMin:
-        ShowField(constraints, kLatitudeMinField, s->latitudeMin);
+        ShowConstraintsField(kLatitudeMinField, s->latitudeMin);
         break;
     case WidenedLimit::kLatitudeMax:
-        ShowField(constraints, kLatitudeMaxField, s->latitudeMax);
+        ShowConstraintsField(kLatitudeMaxField, s->latitudeMax);
         break;
     case WidenedLimit::kLongitudeMin:
-        ShowField(constraints, kLongitudeMinField, s->longitudeMin);
+        ShowConstraintsField(kLongitudeMinField, s->longitudeMin);
         break;
     case WidenedLimit::kLongitudeMax:
-        ShowField(constraints, kLongitudeMaxField, s->longitudeMax);
+        ShowConstraintsField(kLongitudeMaxField, s->longitudeMax);
         break;
     case WidenedLimit::kNone:
         break;
@@ -366,7 +382,7 @@ void CharacterWindow::TakeCogField(std::uint16_t id) {
     if (s == nullptr)
         return;
     const Matrix4x3 oldBase = s->baseMatrix;
-    const float value = ReadField(ConstraintsWindow(), id);
+    const float value = ReadConstraintsField(id);
     if (id == kCogLatitudeField)
         s->cogRotation.x = value;
     else if (id == kCogRollField)
@@ -378,4 +394,35 @@ void CharacterWindow::TakeCogField(std::uint16_t id) {
     InvalidateView(*this);
     SetModified(true);
     UpdateFigurePose(figure, CurrentFrame, false);
+}
+
+void CharacterWindow::TakeJointLimitField(std::uint16_t id) {
+    Segment* s = Selected(*this);
+    if (s == nullptr)
+        return;
+    BroadcastUpdate(kHintOwnMode, 2, s);
+    JointLimitField field = JointLimitField::kLatitudeMin;
+    float* limit = &s->latitudeMin;
+    switch (id) {
+    case kLongitudeMinField:
+        field = JointLimitField::kLongitudeMin;
+        limit = &s->longitudeMin;
+        break;
+    case kLongitudeMaxField:
+        field = JointLimitField::kLongitudeMax;
+        limit = &s->longitudeMax;
+        break;
+    case kLatitudeMaxField:
+        field = JointLimitField::kLatitudeMax;
+        limit = &s->latitudeMax;
+        break;
+    default:
+        break;
+    }
+    if (TypeJointLimit(*s, field, ReadConstraintsField(id)))
+        ShowRotationFields();
+    ShowConstraintsField(id, *limit);
+    InvalidateModel();
+    BroadcastUpdate(kHintOwnMode, 1, s);
+    SetModified(true);
 }

@@ -45,7 +45,12 @@ inline constexpr std::uint16_t kBoundButton = 10566;
 inline constexpr std::uint16_t kVectorButton = 10567;
 inline constexpr std::uint16_t kCurvedButton = 10568;
 
-// The Constraints window's fields that typed angles widen, and its COG buttons and fields.
+// The Constraints window: its joint-limit mode buttons and fields, which typed angles widen,
+// and its COG buttons and fields.
+inline constexpr std::uint16_t kMinLongitudeTool = 10575;
+inline constexpr std::uint16_t kMaxLongitudeTool = 10577;
+inline constexpr std::uint16_t kMinLatitudeTool = 10580;
+inline constexpr std::uint16_t kMaxLatitudeTool = 10582;
 inline constexpr std::uint16_t kLongitudeMinField = 10576;
 inline constexpr std::uint16_t kLongitudeMaxField = 10578;
 inline constexpr std::uint16_t kLatitudeMinField = 10581;
@@ -61,3 +66,4 @@ inline constexpr std::uint16_t kCogLongitudeField = 10590;
 ControlSpec* CharacterButtonBarTable();
 ControlSpec* CharacterToolsTable();
 ControlSpec* CharacterInfoTable();
+ControlSpec* ConstraintsTable();

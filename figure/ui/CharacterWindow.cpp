@@ -18,6 +18,7 @@
 #include "figure/FigureExtents.h"
 #include "figure/FigureFile.h"
 #include "figure/ui/CharacterPanels.h"
+#include "figure/ui/ConstraintsWindow.h"
 #include "geometry/Segment.h"
 #include "render/RenderOptions.h"
 #include "render/RenderTree.h"
@@ -458,6 +459,7 @@ void CharacterWindow::SelectionChanged() {
     if (active == nullptr)
         return;
     active->FillInfoPanel();
+    RefreshConstraints(*active);
     active->FillAttributesPanel();
 }
 
@@ -469,20 +471,25 @@ void CharacterWindow::ShowPanels() {
         CreateToolsPanel();
     if (InfoPanelVisible())
         CreateInfoPanel();
+    if (ConstraintsPanelVisible())
+        CreateConstraintsWindow(*this);
 }
 
 void CharacterWindow::RefreshPanels() {
     FillButtonBar();
     FillToolsPanel();
     FillInfoPanel();
+    RefreshConstraints(*this);
 }
 
 void CharacterWindow::HidePanels() {
     SetToolsPanelVisible(ToolsPanelWindow() != nullptr);
     SetInfoPanelVisible(InfoPanelWindow() != nullptr);
+    SetConstraintsPanelVisible(ConstraintsWindowObject != nullptr);
     CloseToolsPanel();
     CloseInfoPanel();
     CloseButtonBar();
+    CloseConstraintsWindow();
 }
 
 // ---- twin and quad views ----------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "app/DocumentView.h"
 #include "figure/CharacterTools.h"
+#include "figure/JointLimitAdjust.h"
 #include "figure/Posing.h"
 
 #include <cstdint>
@@ -129,6 +130,7 @@ private:
     void TakeScaleField(std::uint16_t id);
     void TakeRotationField(std::uint16_t id);
     void TakeCogField(std::uint16_t id);
+    void TakeJointLimitField(std::uint16_t id);
     void ShowPositionFields();
     void ShowScaleFields();
     void ShowRotationFields();
@@ -147,6 +149,9 @@ private:
     void CogButtonDown();
     void CogMouseMove();
     void CogButtonUp();
+    void LimitButtonDown();
+    void LimitMouseMove();
+    void LimitButtonUp();
     // The drags' erase and draw of the selected branch in every window of the figure.
     void BeginBranchDrag();
     void EraseBranchBoxes();
@@ -161,6 +166,7 @@ private:
     TranslateDrag translateDrag;
     ScaleDrag scaleDrag;
     RotateDrag rotateDrag;
+    JointLimitDrag limitDrag;
     // The COG tool's handle as last drawn, and the base matrix the drag started from.
     Matrix4x3 cogBone = IdentityMatrix;
     Matrix4x3 cogFrame = IdentityMatrix;
