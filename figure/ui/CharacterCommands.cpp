@@ -55,6 +55,7 @@ constexpr std::uint16_t kTemplateCommand = 1970;
 constexpr std::uint16_t kUsingHelpCommand = 1972;
 constexpr std::uint16_t kContentsCommand = 1974;
 constexpr std::uint16_t kInfoPanelCommand = 1976;
+constexpr std::uint16_t kAttributesPanelCommand = 1634;
 constexpr std::uint16_t kToolPanelCommand = 1978;
 constexpr std::uint16_t kAboutCommand = 1980;
 constexpr std::uint16_t kCloseAllCommand = 1988;
@@ -132,8 +133,12 @@ int DrawEveryDocumentWindow(Window* object, void*) {
 } // namespace
 
 void CharacterWindow::OnCommand(WinMessage* message) {
-    RunCommandMessage(message,
-                      [this](std::uint16_t command, std::uint16_t code) { RunCommand(command, code); });
+    RunCommandMessage(message, [this, message](std::uint16_t command, std::uint16_t code) {
+        // The panel's sliders need the scroll code and thumb the message carries.
+        if (ToolMode != kToolModeHelp && RunAttributesCommand(command, code, message->lParam))
+            return;
+        RunCommand(command, code);
+    });
 }
 
 void CharacterWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
@@ -216,6 +221,9 @@ bool CharacterWindow::RunMenuCommand(std::uint16_t command) {
         return true;
     case kInfoPanelCommand:
         ToggleInfoPanel();
+        return true;
+    case kAttributesPanelCommand:
+        ToggleAttributesPanel();
         return true;
     case kToolPanelCommand:
         ToggleToolsPanel();

@@ -131,6 +131,68 @@ constexpr Row kConstraintsRows[] = {
     {"EDIT", kCogLongitudeField, 0, 29, 184, 70, 20, "", kFieldStyle},
 };
 
+constexpr std::uint32_t kSliderStyle = 0x10000;
+constexpr std::uint32_t kListStyle = 0xa00001;
+constexpr std::uint32_t kPushStyle = 0x10000;
+constexpr std::uint32_t kSwatchStyle = 0x0;
+constexpr std::uint32_t kDividerStyle = 0x5;
+
+constexpr Row kAttributesRows[] = {
+    {"BUTTON", 11050, 0, 3, 0, 88, 103, "Diffuse Color", kFrameStyle},
+    {nullptr, kDiffuseSwatch, 0, 8, 16, 46, 22, "", kSwatchStyle},
+    {"BUTTON", kDiffuseSet, 0, 56, 16, 31, 22, "Set", kPushStyle},
+    {"EDIT", kDiffuseRedEdit, 0, 8, 41, 26, 18, "", kFieldStyle},
+    {"SCROLLBAR", kDiffuseRedSlider, 0, 37, 42, 49, 16, "", kSliderStyle},
+    {"EDIT", kDiffuseGreenEdit, 0, 8, 60, 26, 18, "", kFieldStyle},
+    {"SCROLLBAR", kDiffuseGreenSlider, 0, 37, 61, 49, 16, "", kSliderStyle},
+    {"EDIT", kDiffuseBlueEdit, 0, 8, 79, 26, 18, "", kFieldStyle},
+    {"SCROLLBAR", kDiffuseBlueSlider, 0, 37, 80, 49, 16, "", kSliderStyle},
+    {"BUTTON", 11059, 0, 95, 0, 88, 103, "Specular Color", kFrameStyle},
+    {nullptr, kSpecularSwatch, 0, 100, 16, 46, 22, "", kSwatchStyle},
+    {"BUTTON", kSpecularSet, 0, 148, 16, 31, 22, "Set", kPushStyle},
+    {"EDIT", kSpecularRedEdit, 0, 100, 41, 26, 18, "", kFieldStyle},
+    {"SCROLLBAR", kSpecularRedSlider, 0, 129, 42, 49, 16, "", kSliderStyle},
+    {"EDIT", kSpecularGreenEdit, 0, 100, 60, 26, 18, "", kFieldStyle},
+    {"SCROLLBAR", kSpecularGreenSlider, 0, 129, 61, 49, 16, "", kSliderStyle},
+    {"EDIT", kSpecularBlueEdit, 0, 100, 79, 26, 18, "", kFieldStyle},
+    {"SCROLLBAR", kSpecularBlueSlider, 0, 129, 80, 49, 16, "", kSliderStyle},
+    {"STATIC", 11071, 0, 4, 105, 100, 14, "Ambiance:", kLabelStyle},
+    {"EDIT", kAmbianceEdit, 0, 4, 120, 40, 20, "", kFieldStyle},
+    {"SCROLLBAR", kAmbianceSlider, 0, 48, 122, 134, 16, "", kSliderStyle},
+    {"STATIC", 11077, 0, 4, 142, 90, 14, "Roughness:", kLabelStyle},
+    {"EDIT", kRoughnessEdit, 0, 4, 157, 40, 20, "", kFieldStyle},
+    {"SCROLLBAR", kRoughnessSlider, 0, 48, 159, 90, 16, "", kSliderStyle},
+    {"STATIC", 11094, 0, 143, 142, 40, 14, "Scale:", kLabelStyle},
+    {"EDIT", kTextureScaleEdit, 0, 143, 157, 40, 20, "", kFieldStyle},
+    {"STATIC", 11080, 0, 4, 179, 100, 14, "Specularity:", kLabelStyle},
+    {"EDIT", kSpecularityEdit, 0, 4, 194, 40, 20, "", kFieldStyle},
+    {"SCROLLBAR", kSpecularitySlider, 0, 48, 196, 134, 16, "", kSliderStyle},
+    {"STATIC", 11083, 0, 4, 216, 100, 14, "Reflectivity:", kLabelStyle},
+    {"EDIT", kReflectivityEdit, 0, 4, 231, 40, 20, "", kFieldStyle},
+    {"SCROLLBAR", kReflectivitySlider, 0, 48, 233, 134, 16, "", kSliderStyle},
+    {"STATIC", kTransparencyLabel, 0, 4, 253, 100, 14, "Transparency:", kLabelStyle},
+    {"EDIT", kTransparencyEdit, 0, 4, 268, 40, 20, "", kFieldStyle},
+    {"SCROLLBAR", kTransparencySlider, 0, 48, 270, 90, 16, "", kSliderStyle},
+    {"STATIC", 11103, 0, 141, 253, 44, 14, "Method", kLabelStyle},
+    {nullptr, kAdditiveMethodButton, 20310, 141, 267, 21, 23, "", kRadioFirst},
+    {nullptr, kFilterMethodButton, 20311, 163, 267, 21, 23, "", kRadio},
+    {"STATIC", kRefractionLabel, 0, 4, 290, 100, 14, "Refraction:", kLabelStyle},
+    {"EDIT", kRefractionEdit, 0, 4, 305, 40, 20, "", kFieldStyle},
+    {"SCROLLBAR", kRefractionSlider, 0, 48, 307, 134, 16, "", kSliderStyle},
+    {"STATIC", kNoCommand, 0, 3, 328, 182, 2, "", kDividerStyle},
+    {"STATIC", 11089, 0, 4, 333, 120, 14, "Materials:", kLabelStyle},
+    {"LISTBOX", kMaterialsList, 0, 4, 347, 120, 70, "", kListStyle},
+    {"BUTTON", kAddMaterialButton, 0, 128, 336, 56, 21, "Add", kPushStyle},
+    {"BUTTON", kRemoveMaterialButton, 0, 128, 356, 56, 21, "Remove", kPushStyle},
+    {"BUTTON", kAttribButton, 0, 128, 376, 56, 21, "Attrib", kPushStyle},
+    {"BUTTON", kEditMaterialButton, 0, 128, 396, 56, 21, "Edit", kPushStyle},
+    {"STATIC", kNoCommand, 0, 3, 421, 182, 2, "", kDividerStyle},
+    {nullptr, kInvisibleButton, 20306, 3, 425, 42, 26, "", kToggle},
+    {nullptr, kCastsShadowButton, 20307, 49, 425, 42, 26, "", kToggle},
+    {nullptr, kReceivesShadowButton, 20308, 95, 425, 42, 26, "", kToggle},
+    {nullptr, kBooleanButton, 20309, 141, 425, 42, 26, "", kToggle},
+};
+
 template <std::size_t N> ControlSpec* BuildTable(const Row (&rows)[N], ControlSpec (&table)[N]) {
     for (std::size_t i = 0; i < N; ++i) {
         const Row& r = rows[i];
@@ -236,6 +298,12 @@ ControlSpec* ConstraintsTable() {
     static ControlSpec table[std::size(kConstraintsRows)];
     static bool built = false;
     return SharedTable(kConstraintsRows, table, built);
+}
+
+ControlSpec* CharacterAttributesTable() {
+    static ControlSpec table[std::size(kAttributesRows)];
+    static bool built = false;
+    return SharedTable(kAttributesRows, table, built);
 }
 
 // ---- filling the panels -------------------------------------------------------------

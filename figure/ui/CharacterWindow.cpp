@@ -208,8 +208,7 @@ bool InitCharacterWindow(CharacterWindow* window, Figure* figure, float, int x, 
     window->infoPanel = PanelSpec{CharacterInfoTable(), kInfoPanelWidth,    kInfoPanelHeight,
                                   kHideInfoPanelText,   kShowInfoPanelText, kInfoPanelCommand,
                                   kInfoPanelCommand};
-    // The surface attributes come with their panel.
-    window->attributesPanel = PanelSpec{nullptr,
+    window->attributesPanel = PanelSpec{CharacterAttributesTable(),
                                         kAttributesPanelWidth,
                                         kAttributesPanelHeight,
                                         kHideAttributesPanelText,
@@ -471,6 +470,8 @@ void CharacterWindow::ShowPanels() {
         CreateToolsPanel();
     if (InfoPanelVisible())
         CreateInfoPanel();
+    if (AttributesPanelVisible())
+        CreateAttributesPanel();
     if (ConstraintsPanelVisible())
         CreateConstraintsWindow(*this);
 }
@@ -479,15 +480,18 @@ void CharacterWindow::RefreshPanels() {
     FillButtonBar();
     FillToolsPanel();
     FillInfoPanel();
+    FillAttributesPanel();
     RefreshConstraints(*this);
 }
 
 void CharacterWindow::HidePanels() {
     SetToolsPanelVisible(ToolsPanelWindow() != nullptr);
     SetInfoPanelVisible(InfoPanelWindow() != nullptr);
+    SetAttributesPanelVisible(AttributesPanelWindow() != nullptr);
     SetConstraintsPanelVisible(ConstraintsWindowObject != nullptr);
     CloseToolsPanel();
     CloseInfoPanel();
+    CloseAttributesPanel();
     CloseButtonBar();
     CloseConstraintsWindow();
 }

@@ -59,6 +59,8 @@ public:
     void FillButtonBar() override;
     void FillToolsPanel() override;
     void FillInfoPanel() override;
+    // Sets the sliders' ranges of an open Attributes panel and fills it.
+    void FillAttributesPanel() override;
     int DrawFrame(int first) override;
     void ShowPanels() override;
     void RefreshPanels() override;
@@ -77,6 +79,13 @@ public:
     // in the colour mode (1 its colours, 2 black: erased), the segment highlighted. Nonzero
     // when the drawing stopped.
     virtual int UpdateView(Segment* segment, int hint, int colourMode);
+
+    // The Attributes panel's slider value held in its range and stored in the first layer's
+    // surface, its field and the swatch following; the figure's attributes are changed.
+    void SetSurfaceSlider(std::uint16_t sliderId, float value);
+    // The panel's controls; false for an id that is none of them. Nothing happens without a
+    // selected segment.
+    bool RunAttributesCommand(std::uint16_t command, std::uint16_t code, win::LPARAM lParam);
 
     // View 0 at zoom 1, parallel, every saved view reset, the Bird's Eye angles 30, 0, 30.
     void ResetView();
