@@ -21,6 +21,7 @@
 #include "figure/JointLimitAdjust.h"
 #include "figure/SegmentEdit.h"
 #include "figure/SegmentVisibility.h"
+#include "figure/ui/AddSegmentDialog.h"
 #include "figure/ui/CharacterPanels.h"
 #include "figure/ui/CharacterWindow.h"
 #include "figure/ui/ConstraintsWindow.h"
@@ -320,9 +321,10 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         EnterMode(kEditTool, kModeCharacterEdit, "WakeUp");
         return true;
     case kAddSegmentTool:
-        // The Add Segment dialog comes with the segment dialogs.
         if (RightOrShift())
             RunCommand(kDeleteCommand, 0);
+        else
+            RunAddSegmentDialog(*this);
         return true;
     case kGhostTool:
         AddGhostSegment(editFigure);
