@@ -25,6 +25,7 @@
 #include "figure/ui/CharacterPanels.h"
 #include "figure/ui/CharacterWindow.h"
 #include "figure/ui/ConstraintsWindow.h"
+#include "figure/ui/SegmentAttributesDialog.h"
 #include "geometry/Segment.h"
 #include "geometry/SegmentWalk.h"
 #include "geometry/Skin.h"
@@ -355,7 +356,8 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         EditSelectedSegment();
         return true;
     case kProjectionMapsTool:
-        // The Segment Attributes dialog comes with the segment dialogs.
+        if (RequireSelection(kBoxExclamation))
+            RunSegmentAttributesDialog(*this);
         return true;
     default:
         return false;

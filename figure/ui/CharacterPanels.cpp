@@ -262,12 +262,18 @@ float ReadField(win::HWND panel, std::uint16_t id) {
     return value;
 }
 
+struct SegmentCombo {
+    win::HWND window;
+    std::uint16_t id;
+};
+
 void AddSegmentLine(void* list, Segment* segment, int depth, void*) {
     String line;
     for (int i = 0; i < depth; ++i)
         line.Append(" ");
     line.Append(segment->fileName.BaseName());
-    ComboAddString(*static_cast<win::HWND*>(list), kSegmentList, line);
+    const auto* combo = static_cast<const SegmentCombo*>(list);
+    ComboAddString(combo->window, combo->id, line);
 }
 
 Segment* Selected(const CharacterWindow& window) {
@@ -329,10 +335,15 @@ void CharacterWindow::FillSegmentList() {
     win::HWND panel = InfoPanelWindow();
     if (!HasControl(panel, kSegmentList))
         return;
-    ComboReset(panel, kSegmentList);
-    ForEachSegment(&panel, figure, 0, nullptr, AddSegmentLine);
-    if (Segment* selected = Selected(*this); selected != nullptr)
-        ComboSetSelection(panel, kSegmentList, SegmentIndexInFigure(figure, selected));
+    FillSegmentCombo(panel, kSegmentList, figure, Selected(*this));
+}
+
+void FillSegmentCombo(win::HWND window, std::uint16_t id, Figure* figure, const Segment* selected) {
+    ComboReset(window, id);
+    SegmentCombo combo{window, id};
+    ForEachSegment(&combo, figure, 0, nullptr, AddSegmentLine);
+    if (selected != nullptr)
+        ComboSetSelection(window, id, SegmentIndexInFigure(figure, selected));
 }
 
 void CharacterWindow::ShowPositionFields() {

@@ -115,3 +115,9 @@ ControlSpec* CharacterToolsTable();
 ControlSpec* CharacterInfoTable();
 ControlSpec* ConstraintsTable();
 ControlSpec* CharacterAttributesTable();
+
+class Figure;
+class Segment;
+// The combo box lists every segment of the figure and its sub-figures in tree order, each
+// indented a blank for each level, the segment selected.
+void FillSegmentCombo(win::HWND window, std::uint16_t id, Figure* figure, const Segment* selected);

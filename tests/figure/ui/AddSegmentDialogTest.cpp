@@ -24,17 +24,9 @@ class AddSegmentDialogTest : public CharacterFixture {
 protected:
     void SetUp() override {
         CharacterFixture::SetUp();
-        walker = AddWalker();
-        ASSERT_NE(walker, nullptr);
-        window = Open(walker);
+        window = OpenWalker(&walker, "head", true);
         ASSERT_NE(window, nullptr);
-        if (InfoPanelWindow() == nullptr)
-            window->SendCommand(1976);
-        Pump();
         head = Part(walker, "head");
-        window->editState->selected = head;
-        walker->changeBits = 0;
-        seam::TakeShownMessageBoxes();
     }
 
     static std::string Text(win::HWND dialog, int id) {
@@ -80,6 +72,9 @@ TEST_F(AddSegmentDialogTest, ANameMakesANewModelBesideTheFigureAndOpensItInAScul
     std::string shown;
     seam::AnswerDialog({[&](win::HWND dialog) {
         shown = Text(dialog, kNameField);
+        std::filesystem::create_directories(ZENTOR_SCREENSHOTS);
+        seam::SavePicture(seam::ShownPicture(dialog),
+                          std::string(ZENTOR_SCREENSHOTS) + "/add-segment.png");
         TypeAndOk(dialog, "tail");
     }});
     PressA();

@@ -33,13 +33,9 @@ class AttributesPanelTest : public CharacterFixture {
 protected:
     void SetUp() override {
         CharacterFixture::SetUp();
-        walker = AddWalker();
-        ASSERT_NE(walker, nullptr);
-        window = Open(walker);
+        window = OpenWalker(&walker, "head", false);
         ASSERT_NE(window, nullptr);
         head = Part(walker, "head");
-        window->editState->selected = head;
-        window->SelectionChanged();
         if (AttributesPanelWindow() == nullptr)
             window->SendCommand(kAttributesCommand);
         Pump();
@@ -242,6 +238,9 @@ TEST_F(AttributesPanelTest, SetTakesTheChosenColour) {
 TEST_F(AttributesPanelTest, OpenMaterialListsTheFolderInByteOrderAndAddPutsItSecond) {
     MaterialFiles({"a.mat", "B.MAT", "c.txt"});
     Add([](win::HWND dialog) {
+        std::filesystem::create_directories(ZENTOR_SCREENSHOTS);
+        seam::SavePicture(seam::ShownPicture(dialog),
+                          std::string(ZENTOR_SCREENSHOTS) + "/open-material.png");
         ListSetSelection(dialog, kFileList, 1);
         PostOk(dialog);
     });

@@ -29,16 +29,9 @@ protected:
     void SetUp() override {
         CharacterFixture::SetUp();
         ConstraintsPanelPlacement() = PanelPlacement{};
-        walker = AddWalker();
-        ASSERT_NE(walker, nullptr);
-        window = Open(walker);
+        window = OpenWalker(&walker, "leftleg", true);
         ASSERT_NE(window, nullptr);
-        if (InfoPanelWindow() == nullptr)
-            window->SendCommand(1976);
-        Pump();
         leg = Part(walker, "leftleg");
-        window->editState->selected = leg;
-        window->SelectionChanged();
     }
 
     void TearDown() override {
