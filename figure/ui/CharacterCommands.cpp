@@ -331,8 +331,11 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         AddGhostSegment(editFigure);
         return true;
     case kFindSkinTool:
-        // Finding a skin comes with the segment dialogs; removing one is here.
-        if (!RightOrShift() || !RequireSelection(kBoxInformation))
+        if (!RightOrShift()) {
+            FindSkin();
+            return true;
+        }
+        if (!RequireSelection(kBoxInformation))
             return true;
         FreeSkin(&Selected(*this)->skins);
         figure->changeBits |= kFigureSkinChanged;

@@ -17,10 +17,13 @@
 #include "figure/FigureEditState.h"
 #include "figure/FigureExtents.h"
 #include "figure/FigureFile.h"
+#include "figure/SkinFinding.h"
 #include "figure/ui/CharacterPanels.h"
 #include "figure/ui/ConstraintsWindow.h"
 #include "geometry/Segment.h"
+#include "geometry/Skin.h"
 #include "render/RenderOptions.h"
+#include "render/RenderSettings.h"
 #include "render/RenderTree.h"
 
 #include "platform/Window.h"
@@ -60,6 +63,9 @@ constexpr int kWindowMenuPosition = 3;
 constexpr win::COLORREF kCharacterPen = 0xFFFF00;
 constexpr Vector3 kStartBirdsEyeAngles{30.0f, 0.0f, 30.0f};
 constexpr std::uint16_t kRayTraceBit = 0x10;
+constexpr std::uint16_t kNoSegmentSelected = 136;
+constexpr std::uint16_t kAlreadySkinned = 137;
+constexpr std::uint16_t kCantFindSkin = 140;
 
 FigureEditStateTemplates* MakeTemplates() {
     return new FigureEditStateTemplates;
@@ -494,6 +500,47 @@ void CharacterWindow::HidePanels() {
     CloseAttributesPanel();
     CloseButtonBar();
     CloseConstraintsWindow();
+}
+
+// ---- skins ------------------------------------------------------------------------------
+
+void CharacterWindow::FindSkin() {
+    Segment* selected = editState->selected;
+    UpdateFigurePose(figure, CurrentFrame, false);
+    Segment* parent = editState->parent;
+    if (selected == nullptr || parent == nullptr) {
+        MessageBoxById(kProductCaption, kNoSegmentSelected, kBoxInformation);
+        return;
+    }
+    if (HasSkinPairs(selected)) {
+        MessageBoxById(kProductCaption, kAlreadySkinned, kBoxInformation);
+        return;
+    }
+    // A drawing for the ray tracer leaves every display copy holding its posed points.
+    SnoozeCursor();
+    const std::uint16_t options = QuickRenderOptions;
+    QuickRenderOptions = kRayTraceBit;
+    ToolMode = kPreviewToolMode;
+    SetCurrentMatrix(IdentityMatrix);
+    DrawWithScope(*this, nullptr, figure->root, IdentityMatrix, kHintOwnMode, MarkerMode::kDraw,
+                  selected, UnitScale);
+    SetCurrentMatrix(viewMatrix);
+    SkinPair* pairs = FindSkinPairs(parent, selected);
+    if (pairs != nullptr) {
+        selected->skins = pairs;
+        BuildSkinSplines(parent, selected);
+        WakeUpCursor();
+        QuickRenderOptions = options;
+        figure->changeBits |= kFigureSkinChanged;
+        InvalidateModel();
+        InvalidateView(*this);
+    } else {
+        MessageBoxById(kProductCaption, kCantFindSkin, kBoxInformation);
+        WakeUpCursor();
+        QuickRenderOptions = options;
+        InvalidateModel();
+    }
+    ToolMode = kModeCharacterEdit;
 }
 
 // ---- twin and quad views ----------------------------------------------------------------

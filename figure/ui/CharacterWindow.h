@@ -97,6 +97,10 @@ public:
     // Erases the selected segment's joint marker in every character window of the figure.
     void EraseJointMarkers();
 
+    // Pairs the touching end points of the selected segment's model and its parent's as the
+    // segment's skin and builds it; the tool mode is the edit mode afterwards.
+    void FindSkin();
+
     // The Info panel's segment list: the segment at that place of the list is selected.
     void SelectSegmentByIndex(int index);
     // ] and [: the next and previous segment in tree order.
