@@ -4,16 +4,11 @@
 #include "choreography/ActionEntry.h"
 #include "geometry/Segment.h"
 
+#include <utility>
+
 namespace {
 
 LoadedAction* loadedActions = nullptr;
-
-LoadedAction* FindLoadedAction(const String& fileName) {
-    for (LoadedAction* action = loadedActions; action != nullptr; action = action->next)
-        if (action->fileName.Equals(fileName))
-            return action;
-    return nullptr;
-}
 
 // A copy of a text that was there but could not be had.
 bool CopyFailed(const String& source, const String& copy) {
@@ -30,20 +25,40 @@ LoadedAction* FirstLoadedAction() {
     return loadedActions;
 }
 
-LoadedAction* NewLoadedAction(const ActionEntry* entry) {
+LoadedAction* AppendLoadedAction() {
     auto* action = new LoadedAction;
     if (action == nullptr)
         return nullptr;
-    action->fileName = entry->actionFile;
-    if (CopyFailed(entry->actionFile, action->fileName)) {
-        delete action;
-        return nullptr;
-    }
-    action->referenceLength = entry->referenceSize;
     LoadedAction** tail = &loadedActions;
     while (*tail != nullptr)
         tail = &(*tail)->next;
     *tail = action;
+    return action;
+}
+
+LoadedAction* FindLoadedAction(const String& fileName) {
+    for (LoadedAction* action = loadedActions; action != nullptr; action = action->next)
+        if (action->tween == nullptr && action->fileName.Equals(fileName))
+            return action;
+    return nullptr;
+}
+
+LoadedAction* FindTweenAction(const ActionEntry* tween) {
+    for (LoadedAction* action = loadedActions; action != nullptr; action = action->next)
+        if (action->tween == tween)
+            return action;
+    return nullptr;
+}
+
+LoadedAction* NewLoadedAction(const ActionEntry* entry) {
+    String name = entry->actionFile;
+    if (CopyFailed(entry->actionFile, name))
+        return nullptr;
+    LoadedAction* action = AppendLoadedAction();
+    if (action == nullptr)
+        return nullptr;
+    action->fileName = std::move(name);
+    action->referenceLength = entry->referenceSize;
     return action;
 }
 
@@ -91,6 +106,11 @@ void RemoveLoadedAction(LoadedAction* action) {
     }
     FreeActionSegmentList(&action->segments);
     delete action;
+}
+
+void RemoveLoadedActionByName(const String& fileName) {
+    if (LoadedAction* action = FindLoadedAction(fileName))
+        RemoveLoadedAction(action);
 }
 
 void ClearLoadedActions() {

@@ -29,9 +29,17 @@ struct LoadedAction : PoolRecord {
     ActionSegmentChannels* segments = nullptr;
     // Handed back to every entry that binds to the action again.
     float referenceLength = 0.0f;
+    // The tween whose sets these are, made from the poses around it; never found by name.
+    const ActionEntry* tween = nullptr;
 };
 
 LoadedAction* FirstLoadedAction();
+// A new zeroed entry at the end of the registry; null when memory runs out.
+LoadedAction* AppendLoadedAction();
+// The entry of the action file, names compared without regard to case; null when none.
+LoadedAction* FindLoadedAction(const String& fileName);
+// The sets made for the tween, or null.
+LoadedAction* FindTweenAction(const ActionEntry* tween);
 // A new entry at the end of the registry named after the action entry's file, with its
 // reference size; null when memory runs out.
 LoadedAction* NewLoadedAction(const ActionEntry* entry);
@@ -45,5 +53,7 @@ ChannelSet** BindSegmentToAction(Segment* segment, ActionEntry* entry);
 void FreeActionSegmentList(ActionSegmentChannels** list);
 // Unlinks the entry and releases it with its records.
 void RemoveLoadedAction(LoadedAction* action);
+// The same for the entry of that file, when there is one.
+void RemoveLoadedActionByName(const String& fileName);
 // Empties the registry.
 void ClearLoadedActions();

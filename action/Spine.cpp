@@ -1,5 +1,7 @@
 #include "action/Spine.h"
 
+#include "action/MotionFileReferences.h"
+#include "choreography/ActionEntry.h"
 #include "geometry/Segment.h"
 
 namespace {
@@ -10,6 +12,8 @@ constexpr std::uint8_t kSpineDeformed = 0x10;
 Vector3 Times(const Vector3& a, const Vector3& b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
+
+MotionFileRegistry loadedSpines;
 
 } // namespace
 
@@ -80,4 +84,26 @@ void ApplySpineToPoints(Segment* segment) {
             TransformControlPoint(m, p);
         }
     }
+}
+
+bool ReadSpineChannels(const String& fileName, Segment* segment, ActionEntry* entry) {
+    return loadedSpines.Remember(entry->actionFile, segment, fileName);
+}
+
+const String* SpineFileOf(const String& actionName, const Segment* segment) {
+    return loadedSpines.Find(actionName, segment);
+}
+
+bool WriteSpineChannels(const String& fileName, const Segment* segment, const String& actionName) {
+    return loadedSpines.WriteBack(actionName, segment, fileName);
+}
+
+void ForgetFigureSpinePointIds(Figure*, ActionEntry*) {}
+
+void ForgetActionSpines(const String& actionName) {
+    loadedSpines.ForgetAction(actionName);
+}
+
+void ClearLoadedSpines() {
+    loadedSpines.Clear();
 }

@@ -6,10 +6,13 @@
 // positions, and after an evaluation their accumulated scale and their matrix.
 
 #include "base/Matrix4x3.h"
+#include "base/String.h"
 #include "base/Vector3.h"
 #include "geometry/ControlPoint.h"
 
+class Figure;
 class Segment;
+struct ActionEntry;
 
 struct SpinePoint {
     Vector3 restPosition;
@@ -35,3 +38,14 @@ void ApplySpine(SpinePoint* chain, float frame);
 // Places every point of the segment's display copy that follows a spine point on that point's
 // evaluated matrix. A segment without a spine is left as it is.
 void ApplySpineToPoints(Segment* segment);
+
+// Spine files are not read yet: an action's spine file is remembered per segment and action
+// (the loaded spines), and written back when the action is saved.
+bool ReadSpineChannels(const String& fileName, Segment* segment, ActionEntry* entry);
+const String* SpineFileOf(const String& actionName, const Segment* segment);
+bool WriteSpineChannels(const String& fileName, const Segment* segment, const String& actionName);
+void ForgetActionSpines(const String& actionName);
+// Forgets the spine spline ids the loaded spines keep for the figure's segments and the
+// action, so that the next read finds the spline again. The remembered files keep no ids.
+void ForgetFigureSpinePointIds(Figure* figure, ActionEntry* entry);
+void ClearLoadedSpines();

@@ -134,13 +134,13 @@ bool RunExitSequence() {
             if (!direction->CanClose()) {
                 return false;
             }
-        } else if (AnyFigureChanged(scene->figures) && GetMdiChildCount() != 0) {
+        } else if (AnyFigureChanged(scene->Figures) && GetMdiChildCount() != 0) {
             if (!direction->CanClose()) {
                 return false;
             }
         }
         ChoreographyChanged &= static_cast<std::uint8_t>(~kChoreographyModified);
-        ClearFiguresChanged(scene->figures);
+        ClearFiguresChanged(scene->Figures);
         CloseAllDocumentWindows();
     }
     SaveWindowState();

@@ -4,6 +4,7 @@
 #include "app/ViewDrawScope.h"
 #include "app/WindowCanvas.h"
 #include "choreography/Choreography.h"
+#include "choreography/FigurePlacement.h"
 #include "geometry/Rasterizer.h"
 #include "geometry/SegmentDrawing.h"
 #include "geometry/SplineDrawing.h"
@@ -129,10 +130,10 @@ float View::PickControlPoint(Spline* base, Spline* display, float x, float y, Co
 
 ViewDrawScope::ViewDrawScope(View& view)
     : canvas(view), patches(view, view, RenderOptionsInUse(ToolMode)), context{view, canvas} {
-    context.busy = IsSnoozing;
+    context.busy = IsSceneRendering();
     context.userAborted = UserAborted;
     context.renderOptions = RenderOptionsInUse(ToolMode);
-    context.renderFlags = GetChoreography()->renderFlags;
+    context.renderFlags = GetChoreography()->RenderFlags;
     context.patches = &patches;
 }
 

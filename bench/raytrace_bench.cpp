@@ -8,6 +8,7 @@
 // --rib writes the grid and the floor as RIB bicubic patches, for another tracer to render
 // the same patches.
 
+#include "bench/BumpyPatchScene.h"
 #include "geometry/RibExport.h"
 #include "render/TraceContext.h"
 #include "tests/render/RenderTreeSupport.h"
@@ -22,54 +23,7 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-constexpr int kGrid = 16;
-constexpr float kCell = 10.0f;
-constexpr double kPi = 3.14159265358979323846;
-
-const Vector3 kEye{80.0f, -110.0f, 120.0f};
-const Vector3 kTarget{80.0f, 70.0f, 0.0f};
-const Vector3 kLight{40.0f, -60.0f, 300.0f};
-constexpr float kHorizontalFieldOfView = 55.0f;
-
-float Bumps(float x, float y) {
-    return 3.0f * std::sin(x / 7.0f) * std::cos(y / 9.0f) + 2.0f * std::sin((x + y) / 13.0f);
-}
-
-std::vector<test::PatchSource> Grid() {
-    std::vector<test::PatchSource> patches;
-    for (int j = 0; j < kGrid; ++j)
-        for (int i = 0; i < kGrid; ++i)
-            patches.push_back(test::HeightFieldPatch(Bumps, static_cast<float>(i) * kCell,
-                                                     static_cast<float>(j) * kCell, kCell));
-    return patches;
-}
-
-// In floats, as a pixel loop makes its rays.
-Vector3 Unit(const Vector3& v) {
-    const float scale = 1.0f / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return {v.x * scale, v.y * scale, v.z * scale};
-}
-
-struct Camera {
-    Camera() {
-        forward = Unit({kTarget.x - kEye.x, kTarget.y - kEye.y, kTarget.z - kEye.z});
-        CrossProduct(right, forward, Vector3{0, 0, 1});
-        right = Unit(right);
-        CrossProduct(up, right, forward);
-        up = Unit(up);
-        pixel = static_cast<float>(2.0 * std::tan(kHorizontalFieldOfView * kPi / 360.0) / kWidth);
-    }
-    Vector3 Direction(int x, int y) const {
-        const float sx = (static_cast<float>(x) - kWidth / 2 + 0.5f) * pixel;
-        const float sy = (kHeight / 2 - static_cast<float>(y) - 0.5f) * pixel;
-        return Unit({forward.x + sx * right.x + sy * up.x, forward.y + sx * right.y + sy * up.y,
-                     forward.z + sx * right.z + sy * up.z});
-    }
-    Vector3 forward, right, up;
-    float pixel;
-};
+using namespace bench;
 
 struct FrameResult {
     double seconds = 0.0;
@@ -78,7 +32,7 @@ struct FrameResult {
 };
 
 FrameResult TraceFrame(TraceContext& context, const Camera& camera) {
-    const std::uint64_t before = context.rays[kTracedRay] + context.rays[kShadowRay];
+    const std::uint64_t before = context.rays[kPrimaryRay] + context.rays[kShadowRay];
     FrameResult result;
     const auto start = std::chrono::steady_clock::now();
     for (int y = 0; y < kHeight; ++y) {
@@ -99,13 +53,8 @@ FrameResult TraceFrame(TraceContext& context, const Camera& camera) {
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.rays = context.rays[kTracedRay] + context.rays[kShadowRay] - before;
+    result.rays = context.rays[kPrimaryRay] + context.rays[kShadowRay] - before;
     return result;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 bool WriteRib(const char* name, test::PatchModel& grid, test::PatchModel& floor) {
@@ -145,7 +94,7 @@ int main(int argc, char** argv) {
     }
 
     test::PatchModel grid(Grid());
-    test::PatchModel floor({test::FlatSquare(-400, -400, 960, -8)});
+    test::PatchModel floor({Floor()});
     if (rib != nullptr) {
         if (!WriteRib(rib, grid, floor)) {
             std::fprintf(stderr, "raytrace_bench: cannot write %s\n", rib);

@@ -4,8 +4,16 @@
 
 std::uint8_t ChoreographyChanged = 0;
 float DirectionFrame = 1.0f;
-Figure* SelectedFigure = nullptr;
 std::uint8_t RestoringWindows = 0;
+
+Path* SelectedPath = nullptr;
+LightRecord* SelectedLight = nullptr;
+Figure* SelectedFigure = nullptr;
+ControlPoint* CurrentPathPoint = nullptr;
+SelectionList PathPointSelection;
+
+FixedControlPoint* CameraFixedPoints = nullptr;
+FixedControlPoint* CameraTargetFixedPoints = nullptr;
 
 namespace {
 
@@ -27,11 +35,15 @@ ChoreographyRecord* GetChoreography() {
     return &Choreography;
 }
 
+ChannelSet* GetCameraTarget() {
+    return Choreography.CameraTarget;
+}
+
 void ConstructChoreographyGlobals() {
-    Choreography.fileName = String("");
-    Choreography.cameraTemplateName = String("");
-    Choreography.outputName = String("");
-    for (float& component : Choreography.background) {
+    Choreography.FileName = String("");
+    Choreography.CameraTemplateName = String("");
+    Choreography.OutputName = String("");
+    for (float& component : Choreography.Background) {
         component = 0.0f;
     }
     ClearNamePair(&Choreography.namePair);
@@ -39,7 +51,7 @@ void ConstructChoreographyGlobals() {
 
 void DestroyChoreographyGlobals() {
     FreeNamePair(&Choreography.namePair);
-    Choreography.outputName = String();
-    Choreography.cameraTemplateName = String();
-    Choreography.fileName = String();
+    Choreography.OutputName = String();
+    Choreography.CameraTemplateName = String();
+    Choreography.FileName = String();
 }

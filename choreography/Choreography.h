@@ -1,43 +1,86 @@
 #pragma once
 // The one open scene and the state the direction windows share.
+//
+// The record is also what the renderer reads as its per-frame settings: the render set-up of
+// each frame fills the frame, region, focal and camera fields before a frame is drawn or
+// traced.
 
+#include "action/Selection.h"
 #include "base/String.h"
 #include "choreography/FigureList.h"
 
 #include <cstdint>
 
 class Figure;
+struct ChannelSet;
+struct ControlPoint;
+struct FixedControlPoint;
 struct LightRecord;
+struct Path;
 
 struct ChoreographyRecord {
     // Empty until the scene is saved or opened.
-    String fileName;
-    String cameraTemplateName;
-    // Where renders go.
-    String outputName;
-    // The frame range a render of the scene covers.
-    float renderStartFrame = 1.0f;
-    float renderEndFrame = 1.0f;
-    float renderStep = 1.0f;
+    String FileName;
+    // The camera view's rotoscope file, as the scene file names it.
+    String CameraTemplateName;
+    // Where renders go, stored project-relative.
+    String OutputName;
+    // The frame being rendered.
+    float FrameNumber = 0.0f;
+    // The frame range a render of the scene covers, and its step.
+    float RenderStart = 1.0f;
+    float RenderEnd = 1.0f;
+    float RenderStep = 1.0f;
+    // The simulated time of the particle emitters; back to 0 when the shown frame goes back.
+    float ParticleTime = 0.0f;
+    // 1 / the frame rate, set before a frame is drawn or rendered.
+    float SecondsPerFrame = 0.0f;
     // In frames.
-    std::int16_t length = 30;
-    std::uint32_t renderFlags = 0;
-    std::uint8_t outputBits = 0;
+    std::int16_t Length = 30;
+    // The pixel aspect of the frame being traced.
+    float FrameAspect = 1.0f;
+    std::uint32_t RenderFlags = 0;
+    // The render pass: projection, anti-aliasing and the output's bits.
+    std::uint8_t Projection = 0;
+    std::uint8_t AntiAliasKind = 0;
+    std::uint8_t OutputBits = 0;
+    // The frame the particles were last simulated to.
+    std::int16_t ParticleFrame = 0;
+    // The motion paths, in file order.
+    Path* Paths = nullptr;
+    // "CAMERA" and "TARGET"; owned.
+    ChannelSet* Camera = nullptr;
+    ChannelSet* CameraTarget = nullptr;
     // The scene's lights, the placeholder light first while it is there.
-    LightRecord* lights = nullptr;
+    LightRecord* Lights = nullptr;
     // The roots of the figure tree.
-    Figure* figures = nullptr;
+    Figure* Figures = nullptr;
+    // Left, top, right and bottom of the view region being rendered.
+    std::int16_t RenderRegion[4] = {};
+    // The depth-of-field value of the render pass.
+    float Focus = 0.0f;
+    // The camera's focal value: from the focal length and the zoom of a camera view, or from
+    // the light's focal value in a light view.
+    float FocalDistance = 0.0f;
+    // The camera's "Fog Distance", "Global Ambiance" x 0.01 and "Stereo Spacing" at the frame.
+    float FogDistance = 0.0f;
+    float GlobalAmbiance = 0.0f;
+    float StereoSpacing = 0.0f;
     // Blue, green, red in 0..1.
-    float background[3] = {};
+    float Background[3] = {};
     NamePair namePair;
 };
 
 ChoreographyRecord* GetChoreography();
+ChannelSet* GetCameraTarget();
 
-// renderFlags: the eye of a stereo render; neither is mono.
+// RenderFlags: the eye of a stereo render; neither is mono.
 inline constexpr std::uint32_t kRenderRightEye = 0x200;
 inline constexpr std::uint32_t kRenderLeftEye = 0x400;
-// outputBits: the frames carry an alpha channel.
+// RenderFlags: a rendered export is running, and it is the .qtm dump.
+inline constexpr std::uint32_t kRenderExporting = 0x800;
+inline constexpr std::uint32_t kRenderExportQtm = 0x1000;
+// OutputBits: the frames carry an alpha channel.
 inline constexpr std::uint8_t kOutputAlpha = 0x1;
 
 // Empties the record's names and background; start-up has it done before anything runs.
@@ -53,8 +96,18 @@ inline constexpr std::uint8_t kChoreographyRepose = 0x4;
 extern std::uint8_t ChoreographyChanged;
 // The frame the direction windows show; every drawing of one copies it into CurrentFrame.
 extern float DirectionFrame;
-// The figure the direction windows' figure commands act on; null when none is selected.
-extern Figure* SelectedFigure;
 // Bit 0 while windows are rebuilt from a choreography file or a snapshot: activation then
 // leaves the panels alone.
 extern std::uint8_t RestoringWindows;
+
+// The selection of the scene that every direction window shares; each may be none. After a
+// file is read they are the first path, light and figure.
+extern Path* SelectedPath;
+extern LightRecord* SelectedLight;
+extern Figure* SelectedFigure;
+extern ControlPoint* CurrentPathPoint;
+extern SelectionList PathPointSelection;
+
+// The pins of path points to frames of the camera and its target.
+extern FixedControlPoint* CameraFixedPoints;
+extern FixedControlPoint* CameraTargetFixedPoints;

@@ -5,3 +5,7 @@
 DynamicsRecord::~DynamicsRecord() {
     FreeChannelSet(&channels, PoolFreeScene);
 }
+
+bool DynamicsPlacementAt(const DynamicsRecord&, float, Matrix4x3&) {
+    return false;
+}

@@ -2,7 +2,7 @@
 
 #include "action/ChannelKinds.h"
 #include "action/ChannelSet.h"
-#include "choreography/ActionEntry.h"
+#include "choreography/ActionScript.h"
 #include "figure/Figure.h"
 #include "figure/SegmentTree.h"
 #include "geometry/Skin.h"
@@ -38,17 +38,14 @@ bool Search(const Figure* first, FigureSearch& search) {
 bool IsFigureChanged(const Figure* figure) {
     if ((figure->changeBits & kFigureFileBits) != 0)
         return true;
-    for (const ActionEntry* e = figure->actionScript; e != nullptr; e = e->next) {
-        if ((e->flags & kActionEntryChanged) != 0)
-            return true;
-    }
+    if (FigureActionsChanged(figure))
+        return true;
     return IsTreeModified(figure->root) || AnyFigureChanged(figure->firstSubFigure);
 }
 
 void ClearFigureChanged(Figure* figure) {
     figure->changeBits &= static_cast<std::uint8_t>(~kFigureFileBits);
-    for (ActionEntry* e = figure->actionScript; e != nullptr; e = e->next)
-        e->flags &= static_cast<std::uint16_t>(~kActionEntryChanged);
+    ClearFigureActionChanges(figure);
     ClearTreeModified(figure->root);
     ClearFiguresChanged(figure->firstSubFigure);
 }
@@ -79,19 +76,6 @@ bool EnsureFigureChannelSets(Figure* first) {
         }
     }
     return true;
-}
-
-void FreeFigureList(Figure** list) {
-    for (Figure* f = *list; f != nullptr;) {
-        Figure* next = f->nextFigure;
-        FreeFigureList(&f->firstSubFigure);
-        // A sub-figure's tree is held by the segment that stands for it as well.
-        FreeSegmentTree(&f->root);
-        FreeChannelSet(&f->channels, PoolFreeScene);
-        delete f;
-        f = next;
-    }
-    *list = nullptr;
 }
 
 int LoadFigureSkin(Figure* figure) {

@@ -17,11 +17,6 @@ void ClearFiguresChanged(Figure* first);
 // a figure channel set named after its file. False when a set cannot be made; the walk
 // stops there.
 bool EnsureFigureChannelSets(Figure* first);
-// Frees every figure of the list with its segment tree, its channel set and its sub-figures
-// (those first), and empties the list. The windows that show them must be
-// closed first.
-void FreeFigureList(Figure** list);
-
 // Reads the figure's skin file; the skin reader's result.
 int LoadFigureSkin(Figure* figure);
 

@@ -2,6 +2,9 @@
 
 #include "action/ChannelSet.h"
 #include "choreography/Choreography.h"
+#include "choreography/DirectionAngles.h"
+#include "choreography/FixedPoints.h"
+#include "choreography/Path.h"
 
 #include <cctype>
 
@@ -20,12 +23,88 @@ bool HasLitExtension(const String& name) {
     return true;
 }
 
-bool IsPlaceholder(const LightRecord* light) {
+constexpr int kRedChannel = 1;
+constexpr int kGreenChannel = 2;
+constexpr int kBlueChannel = 3;
+constexpr int kAllColorsChannel = 4;
+constexpr int kWidthChannel = 5;
+constexpr int kDistanceChannel = 6;
+constexpr int kTypeChannel = 7;
+constexpr int kFocalLengthChannel = 8;
+constexpr float kColourScale = 1.0f / 255.0f;
+constexpr float kFocalScale = 6.0f;
+constexpr float kSpotWidth = 50.0f;
+constexpr Vector3 kUnplacedLight{0.0f, 0.0f, -2000.0f};
+
+std::int16_t LightType(float value) {
+    if (!(value >= 0.0f) || value >= static_cast<float>(kLightLastType + 1))
+        return 0;
+    return static_cast<std::int16_t>(value);
+}
+
+bool IsSpot(std::int16_t type) {
+    return type == kLightSpot || type == kLightSpot + kLightNoShadow;
+}
+
+// Bulbs and Kliegs, with or without shadows.
+bool HasSpotOrigin(std::int16_t type) {
+    return type % kLightNoShadow == kLightBulb || type % kLightNoShadow == kLightKlieg;
+}
+
+} // namespace
+
+bool IsPlaceholderLight(const LightRecord* light) {
     const ChannelSet* set = light->channels;
     return set == nullptr || (set->path == nullptr && !HasLitExtension(set->name));
 }
 
-} // namespace
+bool IsModelLight(const LightRecord* light) {
+    return light->channels != nullptr && HasLitExtension(light->channels->name);
+}
+
+void UpdateLightForFrame(LightRecord* light, float frame, float length) {
+    const ChannelSet* set = light->channels;
+    if (set == nullptr)
+        return;
+    light->type = LightType(ChannelValueAt(set, kTypeChannel, frame));
+    bool allKeyed = false;
+    const float all = ChannelValueAndKeyed(set, kAllColorsChannel, frame, &allKeyed);
+    if (allKeyed)
+        light->colour = {all * kColourScale, all * kColourScale, all * kColourScale};
+    else
+        light->colour = {ChannelValueAt(set, kBlueChannel, frame) * kColourScale,
+                         ChannelValueAt(set, kGreenChannel, frame) * kColourScale,
+                         ChannelValueAt(set, kRedChannel, frame) * kColourScale};
+    if (!IsModelLight(light)) {
+        Vector3 unused;
+        light->position = kUnplacedLight;
+        if (set->path != nullptr)
+            PathPositionAtFrame(light->position, unused, frame, length, set);
+    }
+    Vector3 target;
+    Vector3 unused;
+    PathPositionAtFrame(target, unused, frame, length, light->targetChannels);
+    Vector3 toLight;
+    SubtractVectors(toLight, light->position, target);
+    bool distanceKeyed = false;
+    const float distance = ChannelValueAndKeyed(set, kDistanceChannel, frame, &distanceKeyed);
+    const float reach = distanceKeyed ? distance : toLight.Normalize();
+    if (distanceKeyed)
+        toLight.Normalize();
+    light->direction = toLight;
+    light->distanceSquared = reach * reach;
+    light->focalValue = ChannelValueAt(set, kFocalLengthChannel, frame) * kFocalScale;
+    bool widthKeyed = false;
+    const float width = ChannelValueAndKeyed(set, kWidthChannel, frame, &widthKeyed);
+    light->width = widthKeyed ? width : (IsSpot(light->type) ? kSpotWidth : 0.0f);
+    light->spotMatrix = IdentityMatrix;
+    if (HasSpotOrigin(light->type) && light->width != 0.0f) {
+        light->spotOrigin = light->position;
+        Vector3 angles;
+        DirectionToAngles(light->direction, angles);
+        MatrixFromEuler(light->spotMatrix, ZeroVector, angles);
+    }
+}
 
 LightRecord* CreateLight(const String& name) {
     auto* light = new LightRecord;
@@ -38,25 +117,32 @@ LightRecord* CreateLight(const String& name) {
         return nullptr;
     }
     ChoreographyRecord* scene = GetChoreography();
-    if (scene->lights != nullptr && IsPlaceholder(scene->lights)) {
-        LightRecord* placeholder = scene->lights;
-        scene->lights = placeholder->next;
+    if (scene->Lights != nullptr && IsPlaceholderLight(scene->Lights)) {
+        LightRecord* placeholder = scene->Lights;
+        scene->Lights = placeholder->next;
         FreeLight(placeholder);
     }
-    LightRecord** tail = &scene->lights;
+    LightRecord** tail = &scene->Lights;
     while (*tail != nullptr)
         tail = &(*tail)->next;
     *tail = light;
     return light;
 }
 
+LightRecord* CreateLight(const char* name) {
+    return CreateLight(String(name));
+}
+
 void FreeLight(LightRecord* light) {
+    FreeFixedPoints(&light->fixedPoints);
+    FreeFixedPoints(&light->targetFixedPoints);
     FreeChannelSet(&light->channels, PoolFreeScene);
+    FreeChannelSet(&light->targetChannels, PoolFreeScene);
     delete light;
 }
 
 LightRecord* FindLightByName(const String& name) {
-    for (LightRecord* light = GetChoreography()->lights; light != nullptr; light = light->next)
+    for (LightRecord* light = GetChoreography()->Lights; light != nullptr; light = light->next)
         if (light->channels != nullptr && light->channels->name.Equals(name))
             return light;
     return nullptr;

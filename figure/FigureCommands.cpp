@@ -157,7 +157,7 @@ void MarkMoved(Figure* figure) {
 
 // The scene's directory; the one above the figure's own while the scene has no file.
 String SaveAsDirectory(const Figure* figure) {
-    const String& scene = GetChoreography()->fileName;
+    const String& scene = GetChoreography()->FileName;
     if (scene.Length() != 0)
         return scene.DirectoryPart();
     return figure->fileName.DirectoryPart().DirectoryPart();

@@ -4,7 +4,6 @@
 #include "choreography/Light.h"
 #include "geometry/Patch.h"
 #include "geometry/Segment.h"
-#include "geometry/SpanCurve.h"
 #include "material/ImagePixel.h"
 #include "material/MaterialLayer.h"
 #include "material/MaterialNode.h"
@@ -141,55 +140,15 @@ float Dot(const float a[3], const Vector3& b) {
 
 // ---- decal maps ---------------------------------------------------------------------
 
-struct DecalMapCurves {
-    Vector3 aStart, aEnd, aStartTangent, aEndTangent;
-    Vector3 bStart, bEnd, bStartTangent, bEndTangent;
-    Vector3 base1, diff1, base2, diff2;
-    bool threeSided;
-};
-
-Vector3 CurvePoint(const Vector3& a, const Vector3& b, const Vector3& ta, const Vector3& tb,
-                   float t) {
-    Vector3 point, derivative;
-    SpanPointAndTangent(a, b, ta, tb, point, derivative, t);
-    return point;
-}
-
-// The decal image point of the patch parameters: across the map from curve A to curve B.
-void DecalMapCoordinates(const DecalMapCurves& m, float u, float v, float* x, float* y) {
-    const Vector3 a = CurvePoint(m.aStart, m.aEnd, m.aStartTangent, m.aEndTangent, u);
-    const Vector3 b = CurvePoint(m.bStart, m.bEnd, m.bStartTangent, m.bEndTangent, u);
-    const float w = m.threeSided ? u * u : u;
-    Vector3 t0, t1;
-    AddVectors(t0, m.base1, ScaleVector(t0, m.diff1, w));
-    AddVectors(t1, m.base2, ScaleVector(t1, m.diff2, w));
-    const Vector3 p = CurvePoint(a, b, t0, t1, v);
-    *x = p.x;
-    *y = p.y;
-}
-
 void PrepareDecalMap(const DecalPatchMap& map, const RasterPolygon& polygon, DecalNode& node) {
-    for (const Vector3* p : map.points)
-        if (p == nullptr)
-            return;
-    const Vector3* const* m = map.points;
-    DecalMapCurves curves{};
-    curves.aStart = *m[0];
-    curves.aEnd = *m[1];
-    curves.aStartTangent = *m[4];
-    curves.aEndTangent = *m[8];
-    curves.bStart = *m[3];
-    curves.bEnd = *m[2];
-    curves.bStartTangent = *m[6];
-    curves.bEndTangent = *m[10];
-    curves.base1 = *m[7];
-    SubtractVectors(curves.diff1, *m[5], *m[7]);
-    curves.base2 = *m[11];
-    SubtractVectors(curves.diff2, *m[9], *m[11]);
-    curves.threeSided = VectorsEqual(*m[0], *m[3]);
-    for (int i = 0; i < polygon.count; ++i)
-        DecalMapCoordinates(curves, polygon.slots[i].u, polygon.slots[i].v, &node.vertexX[i],
-                            &node.vertexY[i]);
+    DecalMapState curves;
+    if (!PrepareDecalMapState(map, curves))
+        return;
+    for (int i = 0; i < polygon.count; ++i) {
+        const Vector3 p = EvaluateDecalMapPoint(curves, polygon.slots[i].u, polygon.slots[i].v);
+        node.vertexX[i] = p.x;
+        node.vertexY[i] = p.y;
+    }
 }
 
 // False when a node cannot be had.
@@ -218,11 +177,9 @@ bool CollectDecals(RasterContext& c, const std::int32_t key[4], const RasterPoly
 bool DecalPixel(ImageRecord* image, int x, int y, const Decal& decal, float colour[3]) {
     if (image == nullptr)
         return false;
-    const ImageSequenceSettings sequence{decal.wait, decal.start, decal.end,
-                                         decal.step, decal.hold,  decal.playMode};
     float coverage = 0.0f;
     return FetchImagePixel(*image, x, y, colour, &coverage, static_cast<int>(CurrentFrame),
-                           sequence) &&
+                           DecalSequence(decal)) &&
            coverage >= 0.5f;
 }
 
@@ -286,14 +243,11 @@ struct PixelSurface {
 };
 
 bool SampleMap(const RasterContext& c, const Vector3& point, ProjectionMap& map, float sample[3]) {
-    const int frame = static_cast<int>(CurrentFrame);
-    if ((map.projection & 0xFB) == 0)
-        return SamplePlanarProjection(*c.segment, point, map, frame, sample);
-    if ((map.projection & kProjectCylindrical) != 0)
-        return SampleCylindricalProjection(*c.segment, point, map, frame, sample);
-    if ((map.projection & kProjectSpherical) != 0)
-        return SampleSphericalProjection(*c.segment, point, map, frame, sample);
-    return false;
+    // The ray tracer's samplers at one pixel; the bend of a bump map is not drawn here.
+    Vector3 unusedNormal{0.0f, 0.0f, -1.0f};
+    float unusedWeight = 0.0f;
+    return SampleProjection(*c.segment, unusedNormal, point, map, sample, &unusedWeight, 0.0f,
+                            static_cast<int>(CurrentFrame));
 }
 
 // A map changes only the pixel it covers: a map that misses leaves everything as it was.

@@ -7,6 +7,7 @@
 #include "sculpt/SplineList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <new>
 
 namespace {
@@ -143,15 +144,35 @@ void OffsetSplineList(Spline* list, const Vector3& v) {
 
 // ---- the segment tree ---------------------------------------------------------------
 
-Segment* FindSegmentByName(const String& name, Segment* first) {
-    const String wanted = name.FileNamePart();
+namespace {
+
+Segment* FindNthSegment(const char* wanted, Segment* first, int& skip) {
     for (Segment* s = first; s != nullptr; s = s->nextSibling) {
-        if (s->fileName.FileNamePart().Equals(wanted))
+        if (SameFileName(s->fileName.FindFileName(), wanted) && skip-- == 0)
             return s;
-        if (Segment* below = FindSegmentByName(name, s->firstChild))
+        if (Segment* below = FindNthSegment(wanted, s->firstChild, skip))
             return below;
     }
     return nullptr;
+}
+
+} // namespace
+
+bool SameFileName(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) !=
+            std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
+Segment* FindSegmentByName(const String& name, Segment* first, int occurrence) {
+    const char* wanted = name.FindFileName();
+    if (wanted == nullptr || occurrence < 0)
+        return nullptr;
+    return FindNthSegment(wanted, first, occurrence);
 }
 
 void SegmentTreeContains(const Segment* first, const Segment* segment, bool* found) {

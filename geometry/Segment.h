@@ -184,8 +184,12 @@ void OffsetSplineList(Spline* list, const Vector3& v);
 // ---- the segment tree ---------------------------------------------------------------
 
 // Pre-order from `first` over children and following siblings: the first segment whose
-// model file has the same file name (without its directory) as `name`, letter case aside.
-Segment* FindSegmentByName(const String& name, Segment* first);
+// model file has the same file name (without its directory) as `name`, letter case aside;
+// with an occurrence n, the (n + 1)-th such segment.
+Segment* FindSegmentByName(const String& name, Segment* first, int occurrence = 0);
+// Two file names (without their directories) that are the same, letter case aside; two
+// nulls are the same.
+bool SameFileName(const char* a, const char* b);
 // Sets *found when the segment is `first`, one of its following siblings, or lies below one
 // of them (through children, or the sub-figure a childless segment stands for). Never clears
 // it.

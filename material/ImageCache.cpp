@@ -241,14 +241,15 @@ ImageRecord* CurrentImage() {
 
 void PurgeVolatileImages() {
     for (ImageRecord* image = cacheHead; image != nullptr; image = image->next)
-        if ((image->flags & kImageNotResident) != 0 && image != imageBeingLoaded)
+        if ((image->flags & (kImageNotResident | kImageFrameKept)) == kImageNotResident &&
+            image != imageBeingLoaded)
             FreeImagePixels(image);
     currentImage = nullptr;
 }
 
 void PurgeImages() {
     for (ImageRecord* image = cacheHead; image != nullptr; image = image->next) {
-        if ((image->flags & kImageResident) != 0 || image == imageBeingLoaded)
+        if ((image->flags & (kImageResident | kImageFrameKept)) != 0 || image == imageBeingLoaded)
             continue;
         if (image == currentImage && IsImageComplete(image))
             continue;

@@ -30,8 +30,12 @@ inline constexpr std::uint8_t kImageAlpha = 0x08;
 // Volatile: the pixels are freed at every render setup. Clear when the image is kept cached
 // (the Cache Decal option).
 inline constexpr std::uint8_t kImageNotResident = 0x10;
+// Sampled one pixel at a time, however wide the sampling filter.
+inline constexpr std::uint8_t kImageNeverFilter = 0x20;
 // Set by every load: the pixels changed since whoever shows them last looked.
 inline constexpr std::uint8_t kImageChanged = 0x40;
+// Kept for the frame being rendered (FrameImages.h): no purge frees its pixels.
+inline constexpr std::uint8_t kImageFrameKept = 0x80;
 
 // The bits an image's owners keep in their files; the others describe the pixels loaded
 // now, and taken from a file would misdescribe the next load's.
@@ -108,10 +112,11 @@ void SetCurrentImage(ImageRecord* image);
 ImageRecord* CurrentImage();
 
 // Render setup: frees the pixels of every volatile image and forgets the current image.
+// Images kept for the frame being rendered keep theirs.
 void PurgeVolatileImages();
-// Low memory: frees the pixels of every image not kept resident, but the current image while
-// it is complete. The image being loaded is never touched: its reader fails by itself when
-// memory is short.
+// Low memory: frees the pixels of every image not kept resident or for the frame, but the
+// current image while it is complete. The image being loaded is never touched: its reader fails by
+// itself when memory is short.
 void PurgeImages();
 // Scene cleared: every record goes, with its pixels and name.
 void FreeImageCache();

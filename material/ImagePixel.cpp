@@ -1,5 +1,6 @@
 #include "material/ImagePixel.h"
 
+#include "material/FrameImages.h"
 #include "material/ImageRows.h"
 #include "material/ImageSequence.h"
 
@@ -101,21 +102,26 @@ bool FetchImagePixel(ImageRecord& image, int x, int y, float color[3], float* co
                      const ImageSequenceSettings& sequence) {
     if (x < 0 || y < 0 || x >= image.width || y >= image.height)
         return false;
-    if (!LoadFrame(image, frame, sequence))
+    const ImageRecord* source = &image;
+    if (FrameImagesActive())
+        source = FrameImagePixels(image, frame, sequence);
+    else if (!LoadFrame(image, frame, sequence))
+        source = nullptr;
+    // Another image of the sequence may have another size.
+    if (source == nullptr || x >= source->width || y >= source->height)
         return false;
-    // A reload may have brought another size.
-    if (x >= image.width || y >= image.height)
-        return false;
-    const std::uint32_t pixel = ImagePixelAt(image, x, y);
-    if (image.channelCount == 3) {
-        const std::uint32_t key = Pixel(image.keyColor[0], image.keyColor[1], image.keyColor[2]);
-        if ((pixel & 0xFFFFFFu) == key)
+    const std::uint32_t pixel = ImagePixelAt(*source, x, y);
+    const bool alpha = source->channelCount == 4;
+    if (!alpha) {
+        const std::uint32_t key =
+            Pixel(source->keyColor[0], source->keyColor[1], source->keyColor[2]);
+        if (pixel == key)
             return false;
     }
     constexpr float kByteScale = 1.0f / 255.0f;
     color[0] = static_cast<float>(pixel >> 16 & 0xFF) * kByteScale;
     color[1] = static_cast<float>(pixel >> 8 & 0xFF) * kByteScale;
     color[2] = static_cast<float>(pixel & 0xFF) * kByteScale;
-    *coverage = image.channelCount == 4 ? static_cast<float>(pixel >> 24) * kByteScale : 1.0f;
+    *coverage = alpha ? static_cast<float>(pixel >> 24) * kByteScale : 1.0f;
     return true;
 }

@@ -17,6 +17,8 @@ struct ImageSequenceSettings {
     std::int16_t step = 1;
     std::int16_t hold = 1;
     std::int16_t playMode = 0;
+
+    bool operator==(const ImageSequenceSettings&) const = default;
 };
 
 // The pixel as red | green << 8 | blue << 16 | alpha << 24; alpha is 0 for an image without
@@ -29,9 +31,10 @@ std::uint32_t ImagePixelAt(const ImageRecord& image, int x, int y);
 bool ImageRowPixels(const ImageRecord& image, int y, std::uint32_t* out);
 
 // The pixel's colour as blue, green, red, each 0.0 to 1.0, and its coverage: alpha / 255
-// for an image with its own alpha, else 1.0. Loads the sequence's image for the frame when
-// the record holds another, with unpacked rows. False outside the image, when the image for
-// the frame cannot be had, and for a pixel of a three-channel image that has the image's key
-// colour.
+// for an image with its own alpha, else 1.0. False outside the image, when the image for the
+// frame cannot be had, and for a pixel of an image without alpha that has the image's key
+// colour. While a frame's images are preloaded (FrameImages.h) it samples the pixels the
+// preload gave this user and never loads; otherwise it loads the sequence's image for the
+// frame when the record holds another, with unpacked rows.
 bool FetchImagePixel(ImageRecord& image, int x, int y, float color[3], float* coverage, int frame,
                      const ImageSequenceSettings& sequence);

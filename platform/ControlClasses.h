@@ -31,6 +31,8 @@ template <typename T> T* ContentOf(HWND window) {
 }
 
 void RegisterControlClasses();
+// The "meter" progress bar (platform/MeterBar.h).
+void RegisterMeterClass();
 LRESULT StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

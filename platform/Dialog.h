@@ -42,6 +42,12 @@ using DLGPROC = LONG_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 LONG_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
                         LPARAM initParam);
 LONG_PTR DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure);
+// A modeless dialog: made, given WM_INITDIALOG and shown when its template has WS_VISIBLE,
+// then left to the caller's message loop (which hands its messages to IsDialogMessage) until
+// the caller destroys it. Null when it cannot be made.
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
+                       LPARAM initParam);
+HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure);
 BOOL EndDialog(HWND dialog, LONG_PTR result);
 // What a dialog's message loop does with a message: dialog keys for a message to the dialog
 // or its controls; FALSE for any other message, which the caller dispatches itself.

@@ -270,6 +270,32 @@ LONG_PTR DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC 
     return DialogBoxParam(instance, templateName, owner, procedure, 0);
 }
 
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
+                       LPARAM initParam) {
+    const ResourceDialog* dialogTemplate = FindDialogTemplate(templateName);
+    if (dialogTemplate == nullptr)
+        return nullptr;
+    HWND dialog = CreateDialogWindow(instance, *dialogTemplate, DescribeName(templateName), owner,
+                                     procedure);
+    if (dialog == nullptr)
+        return nullptr;
+    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    LRESULT focusFirst =
+        SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
+    if (!IsWindow(dialog))
+        return nullptr;
+    if (dialogTemplate->style & WS_VISIBLE) {
+        ShowWindow(dialog, SW_SHOW);
+        if (focusFirst && IsWindow(first))
+            SetFocus(first);
+    }
+    return dialog;
+}
+
+HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure) {
+    return CreateDialogParam(instance, templateName, owner, procedure, 0);
+}
+
 BOOL EndDialog(HWND dialog, LONG_PTR result) {
     DialogState* state = DialogStateOf(dialog);
     if (state == nullptr)

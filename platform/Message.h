@@ -29,6 +29,9 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUERYENDSESSION = 0x0011;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT WM_SYSCOLORCHANGE = 0x0015;
+// Sent by ShowWindow before a window is shown (wParam TRUE) or hidden (FALSE).
+constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_CHILDACTIVATE = 0x0022;
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
@@ -61,6 +64,11 @@ constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSELAST = 0x0209;
 // To the window losing the mouse capture; lParam is the window taking it (0 for none).
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
+// A window that is about to take the focus may realize its palette; the answer is the
+// number of entries that changed.
+constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
+// Another window (wParam) realized its palette.
+constexpr UINT WM_PALETTECHANGED = 0x0311;
 constexpr UINT WM_USER = 0x0400;
 
 // Key and button flags in the wParam of mouse messages.

@@ -193,6 +193,10 @@ BOOL ShowWindow(HWND window, int command) {
     if (command == SW_HIDE) {
         if (!wasVisible)
             return FALSE;
+        SendMessage(window, WM_SHOWWINDOW, FALSE, 0);
+        record = Lookup(window);
+        if (record == nullptr)
+            return TRUE;
         record->style &= ~WS_VISIBLE;
         ApplyVisibility(*record);
         WindowGoingAway(window);
@@ -226,6 +230,12 @@ BOOL ShowWindow(HWND window, int command) {
         break;
     default:
         break;
+    }
+    if (!wasVisible) {
+        SendMessage(window, WM_SHOWWINDOW, TRUE, 0);
+        record = Lookup(window);
+        if (record == nullptr)
+            return FALSE;
     }
     record->style |= WS_VISIBLE;
     if (state != record->state)

@@ -1,6 +1,7 @@
 #include "platform/Program.h"
 
 #include "platform/Activation.h"
+#include "platform/DesktopFolders.h"
 #include "platform/ControlClasses.h"
 #include "platform/Dialogs.h"
 #include "platform/GdiObjects.h"
@@ -23,6 +24,9 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <exception>
 #include <string>
 #include <unistd.h>
@@ -87,6 +91,7 @@ void StartLayer() {
     detail::InstallInputFilter();
     detail::RegisterMdiClientClass();
     detail::RegisterControlClasses();
+    detail::RegisterMeterClass();
     detail::RegisterDialogClass();
 #if QT_CONFIG(sessionmanager)
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
@@ -118,16 +123,40 @@ HINSTANCE ProgramInstance() {
 }
 
 int RunProgram(int argc, char** argv, WinMainFunction winMain) {
+    return RunProgram(argc, argv, winMain, nullptr);
+}
+
+HINSTANCE ClaimSingleInstance(const char* name) {
+    const std::string path = detail::XdgRuntimeDir() + "/" + name + ".lock";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char text[32] = {};
+        const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+        close(fd);
+        const long holder = n > 0 ? std::strtol(text, nullptr, 10) : 0;
+        return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(holder > 0 ? holder : 1));
+    }
+    // The descriptor stays open, and so the lock held, until the process ends.
+    const std::string pid = std::to_string(getpid()) + "\n";
+    if (ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) < 0)
+        return nullptr;
+    return nullptr;
+}
+
+int RunProgram(int argc, char** argv, WinMainFunction winMain, const char* instanceLock) {
     int qtArgc = argc;
     QApplication application(qtArgc, argv);
     instance = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(getpid()));
     StartLayer();
     std::string commandLine = CommandLine(argc, argv);
+    HINSTANCE previous = instanceLock != nullptr ? ClaimSingleInstance(instanceLock) : nullptr;
     int result = 0;
     // An exception that escapes the program ends it here, with its windows and Qt taken
     // down in order.
     try {
-        result = winMain(instance, nullptr, commandLine.data(), SW_SHOWDEFAULT);
+        result = winMain(instance, previous, commandLine.data(), SW_SHOWDEFAULT);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         result = 1;

@@ -12,6 +12,14 @@ using WinMainFunction = int (*)(HINSTANCE instance, HINSTANCE previous, LPSTR co
                                 int showCommand);
 
 int RunProgram(int argc, char** argv, WinMainFunction winMain);
+// The same for a program of which one copy runs at a time: its WinMain is told of a copy
+// that runs already through a previous instance (see ClaimSingleInstance).
+int RunProgram(int argc, char** argv, WinMainFunction winMain, const char* instanceLock);
+
+// Takes the lock of the name in $XDG_RUNTIME_DIR for the rest of the process: null when it
+// was free, else the instance handle of the copy that holds it. A lock that cannot be made
+// stops nobody.
+HINSTANCE ClaimSingleInstance(const char* name);
 
 // The instance handle given to WinMain.
 HINSTANCE ProgramInstance();

@@ -1,5 +1,6 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/DesktopFolders.h"
 #include "platform/NonClient.h"
 
 #include "base/HostPath.h"
@@ -9,11 +10,14 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <spawn.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace win {
@@ -119,6 +123,31 @@ void GlobalMemoryStatus(MEMORYSTATUS* status) {
         result.dwMemoryLoad =
             static_cast<DWORD>(100 - result.dwAvailPhys * 100 / result.dwTotalPhys);
     *status = result;
+}
+
+UINT GetFontsDirectory(LPSTR buffer, UINT size) {
+    const String stored = StoredNameFromHostPath(detail::XdgDataHome() + "/fonts");
+    const char* text = stored.CStr() != nullptr ? stored.CStr() : "";
+    const std::size_t length = std::strlen(text);
+    if (buffer == nullptr || length + 1 > size)
+        return 0;
+    std::memcpy(buffer, text, length + 1);
+    return static_cast<UINT>(length);
+}
+
+BOOL FlushFontCache() {
+    std::string directory = detail::XdgDataHome() + "/fonts";
+    char program[] = "fc-cache";
+    char* arguments[] = {program, directory.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0)
+        return FALSE;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return FALSE;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? TRUE : FALSE;
 }
 
 BOOL GetDiskFreeSpaceEx(LPCSTR directory, ULARGE_INTEGER* freeBytesAvailable,

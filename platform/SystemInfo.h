@@ -54,4 +54,11 @@ struct ULARGE_INTEGER {
 BOOL GetDiskFreeSpaceEx(LPCSTR directory, ULARGE_INTEGER* freeBytesAvailable,
                         ULARGE_INTEGER* totalBytes, ULARGE_INTEGER* totalFreeBytes);
 
+// The directory of the user's own fonts ($XDG_DATA_HOME/fonts), in the stored form; answers
+// the bytes written before the terminating zero, 0 when the buffer is too small.
+UINT GetFontsDirectory(LPSTR buffer, UINT size);
+// Has the font cache take in new fonts of that directory: one run of fc-cache on it, without
+// a shell. FALSE when it could not run or failed.
+BOOL FlushFontCache();
+
 } // namespace win

@@ -220,17 +220,24 @@ void PlanarPatch::Intersect(TraceContext& context, const Vector3& origin,
 }
 
 void PlanarPatch::SurfaceNormal(const RayHit& hit, Vector3& normal) {
-    const BicubicPatch& w = *whole;
-    if (hit.pieceFlag == 1) {
-        InterpolateNormal(normal, PatchNormalAt(w, uMin, vMin), PatchNormalAt(w, uMax, vMin),
-                          PatchNormalAt(w, uMin, vMax), hit.u, hit.v);
-        return;
-    }
-    Vector3 atC3 = PatchNormalAt(w, uMin, vMax);
-    if (IsZero(atC3))
-        CrossProduct(atC3, w.t1b, w.t2b);
-    InterpolateNormal(normal, PatchNormalAt(w, uMax, vMax), atC3, PatchNormalAt(w, uMax, vMin),
-                      hit.u, hit.v);
+    const Vector3* n = cornerNormals;
+    if (hit.pieceFlag == 1)
+        InterpolateNormal(normal, n[0], n[1], n[3], hit.u, hit.v);
+    else
+        InterpolateNormal(normal, n[2], c3NormalOfSecondTriangle, n[1], hit.u, hit.v);
+}
+
+void PlanarPatch::TakeWhole(const BicubicPatch* patch) {
+    whole = patch;
+    const BicubicPatch& w = *patch;
+    Vector3* n = cornerNormals;
+    n[0] = PatchNormalAt(w, uMin, vMin);
+    n[1] = PatchNormalAt(w, uMax, vMin);
+    n[2] = PatchNormalAt(w, uMax, vMax);
+    n[3] = PatchNormalAt(w, uMin, vMax);
+    c3NormalOfSecondTriangle = n[3];
+    if (IsZero(n[3]))
+        CrossProduct(c3NormalOfSecondTriangle, w.t1b, w.t2b);
 }
 
 bool SubdividePatch(PatchLeaf& leaf) {
@@ -296,7 +303,7 @@ PlanarPatch* NewPlanarPatch(const Vector3& c0, const Vector3& c1, const Vector3&
     piece->c1 = c1;
     piece->c2 = c2;
     piece->c3 = c3;
-    piece->whole = whole;
+    piece->TakeWhole(whole);
     return piece;
 }
 

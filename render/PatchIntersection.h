@@ -26,6 +26,8 @@ public:
     void Intersect(TraceContext& context, const Vector3& origin, const Vector3& direction) override;
     // Interpolated from the whole patch's normals at the piece's corners.
     void SurfaceNormal(const RayHit& hit, Vector3& normal) override;
+    // Takes the whole patch the piece belongs to, with its normals at the piece's corners.
+    void TakeWhole(const BicubicPatch* patch);
     bool IsPatchSurface() override { return true; }
 
     // The range of the whole patch the corners cover: c0 = (uMin, vMin), c1 = (uMax, vMin),
@@ -36,6 +38,10 @@ public:
     float vMax = 0.0f;
     Vector3 c0, c1, c2, c3;
     const BicubicPatch* whole = nullptr; // the leaf's copy of the patch
+    // The whole patch's normals at the corners, worked out once when the piece takes it; the
+    // second triangle takes c3's from the edge tangents where the patch collapses there.
+    Vector3 cornerNormals[4];
+    Vector3 c3NormalOfSecondTriangle;
 };
 
 // Gives the leaf its pieces; false when the render pool has no room (nothing kept).

@@ -46,13 +46,35 @@ void FreeProjectionMap(ProjectionMap* map);
 // Frees every map of the list and empties it; the images stay in the cache.
 void FreeMapList(ProjectionMap** list);
 
-// Each is true, with the image's colour (blue, green, red) at the point, when the point
-// projects into the map's image. The image spans the segment's box: planar across x and y,
-// cylindrical around the y axis and up y, spherical by longitude and latitude about the
-// box's centre; the repeats tile it.
-bool SamplePlanarProjection(const Segment& segment, const Vector3& point, ProjectionMap& map,
-                            int frame, float color[3]);
-bool SampleCylindricalProjection(const Segment& segment, const Vector3& point, ProjectionMap& map,
-                                 int frame, float color[3]);
-bool SampleSphericalProjection(const Segment& segment, const Vector3& point, ProjectionMap& map,
-                               int frame, float color[3]);
+// The axes the cylindrical and spherical projections measure from: the pole (0, 1, 0) and
+// the seam (-1, 0, 0). Set at start-up; never changed while a frame is traced.
+void InitProjectionAxes();
+
+// The image's colour at pixel (x, y), blue, green, red, and its weight (coverage). A filter
+// wider than one pixel averages the box of about that width round the pixel (at most four
+// pixels a side) over the pixels that count, unless the image is never filtered. False when
+// no pixel counts.
+bool SampleImageMap(ImageRecord& image, int x, int y, float sample[3], float* weight,
+                    float filterPixels, int frame, const ImageSequenceSettings& sequence);
+
+// Each is true, with the map image's colour and weight, when the point projects onto a pixel
+// that counts. The point is in the owner's surface space and the image spans the owner's
+// model bounds: planar across x and y, cylindrical round the y axis and up y, spherical by
+// longitude and latitude about the surface origin; the repeats tile it. The filter size is
+// the width of a screen pixel at the point in scene units (0 samples one pixel). A bump map
+// bends the normal by the slope of the image's red channel and leaves the other values.
+bool SamplePlanarProjection(const Segment& owner, Vector3& normal, const Vector3& point,
+                            ProjectionMap& map, float sample[3], float* weight, float filterSize,
+                            int frame);
+bool SampleCylindricalProjection(const Segment& owner, Vector3& normal, const Vector3& point,
+                                 ProjectionMap& map, float sample[3], float* weight,
+                                 float filterSize, int frame);
+bool SampleSphericalProjection(const Segment& owner, Vector3& normal, const Vector3& point,
+                               ProjectionMap& map, float sample[3], float* weight, float filterSize,
+                               int frame);
+// The projection the map's bits choose, the environment bit aside: planar when neither
+// cylindrical nor spherical is set, else cylindrical, else spherical. A map with other bits
+// gives no sample.
+bool SampleProjection(const Segment& owner, Vector3& normal, const Vector3& point,
+                      ProjectionMap& map, float sample[3], float* weight, float filterSize,
+                      int frame);

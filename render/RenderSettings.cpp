@@ -161,7 +161,7 @@ void LoadOutputSize() {
 
 void LoadRenderSettings() {
     ChoreographyRecord* scene = GetChoreography();
-    scene->outputName = ResolvedSetting("RENDER", "Filename", "Anim:preview.avi");
+    scene->OutputName = ResolvedSetting("RENDER", "Filename", "Anim:preview.avi");
 
     const Setting mode("RENDER", "RenderMode", "WIREFRAME");
     std::uint16_t options = mode.Is("RAYTRACE")  ? kRenderRayTrace
@@ -173,9 +173,9 @@ void LoadRenderSettings() {
     }
     RenderOptions = options;
     if (ReadIniSwitch("RENDER", "AlphaBuffer", false)) {
-        scene->outputBits |= kOutputAlpha;
+        scene->OutputBits |= kOutputAlpha;
     } else {
-        scene->outputBits &= static_cast<std::uint8_t>(~kOutputAlpha);
+        scene->OutputBits &= static_cast<std::uint8_t>(~kOutputAlpha);
     }
 
     LoadOutputSize();
@@ -185,7 +185,7 @@ void LoadRenderSettings() {
     RenderFrameRate = static_cast<std::uint16_t>(frameRate);
     float step = 1.0f;
     ReadIniFloat("RENDER", "Step", 1.0f, &step);
-    scene->renderStep = step == 0.0f ? 1.0f : step;
+    scene->RenderStep = step == 0.0f ? 1.0f : step;
 
     const Setting format("RENDER", "RenderFormat", "AVI");
     constexpr Word kFormats[] = {
@@ -200,11 +200,11 @@ void LoadRenderSettings() {
     }
 
     const Setting stereo("RENDER", "StereoMode", "MONO");
-    scene->renderFlags &= ~(kRenderRightEye | kRenderLeftEye);
+    scene->RenderFlags &= ~(kRenderRightEye | kRenderLeftEye);
     if (stereo.Is("RIGHTEYE")) {
-        scene->renderFlags |= kRenderRightEye;
+        scene->RenderFlags |= kRenderRightEye;
     } else if (stereo.Is("LEFTEYE")) {
-        scene->renderFlags |= kRenderLeftEye;
+        scene->RenderFlags |= kRenderLeftEye;
     }
 }
 

@@ -594,7 +594,7 @@ void* AllocRenderObject(std::size_t bytes) {
 
 bool FindHits(TraceContext& context, const Vector3& origin, const Vector3& direction, RayHit& hit,
               float maximumDistance, bool shadowSearch) {
-    ++context.rays[shadowSearch ? kShadowRay : kTracedRay];
+    ++context.rays[shadowSearch ? kShadowRay : context.rayKind];
     if (tree.root == nullptr || !IsFinite(origin) || !IsFinite(direction))
         return false;
     TraceScope scope(context);

@@ -1,21 +1,25 @@
 #pragma once
-// The state of the ray searches of one thread.
+// The state of the ray searches and the shading of one thread.
 //
 // The render tree is one object, read by every search and changed during a trace only where
 // a leaf publishes its pieces. Everything a search writes lives here: the candidate queue,
 // the hit list and the arena they come from (reset after every search), the current segment
-// and patch, the minimum distance and the shadow flag, and the ray counts. Several threads,
-// each with its own context, trace one tree with the same results as one.
+// and patch, the minimum distance and the shadow flag, and the ray counts; and everything
+// shading writes: the inside flag, the light loop's work record and the decal map's curves.
+// Several threads, each with its own context, trace one tree with the same results as one.
 
 #include "base/Memory.h"
+#include "render/DecalPatch.h"
 #include "render/RenderObject.h"
 
 #include <cstdint>
 
-// TraceContext::rays.
-inline constexpr int kTracedRay = 0; // camera, reflected and refracted rays
+// TraceContext::rays: searches by the kind of ray they answer.
+inline constexpr int kPrimaryRay = 0; // camera rays, and searches made outside shading
 inline constexpr int kShadowRay = 1;
-inline constexpr int kRayKinds = 2;
+inline constexpr int kReflectedRay = 2;
+inline constexpr int kTransmittedRay = 3;
+inline constexpr int kRayKinds = 4;
 
 class TraceContext {
 public:
@@ -38,8 +42,16 @@ public:
     bool shadowSearch = false;
     // False walks every candidate a search queues; the result is the same, only slower.
     bool earlyStop = true;
-    // Searches made, by kind.
+    // Searches made, by kind; a search that is not a shadow search counts as `rayKind`.
     std::uint64_t rays[kRayKinds] = {};
+    int rayKind = kPrimaryRay;
+
+    // Shading. The ray being shaded travels inside a refracting object.
+    bool inside = false;
+    // The light loop's shadow ray: where it starts, then what it meets.
+    RayHit lightHit;
+    // The decal map being sampled.
+    DecalMapState decalMap;
 
     // The search's lists. The queue is a heap of keys, each the entry distance and the
     // queueing order of a candidate, which is kept by that order; most searches need no

@@ -15,6 +15,9 @@ packages=(
     clang libclang-rt-dev
     # the window system layer
     qt6-base-dev libxcb1-dev fonts-dejavu-core
+    # the installer: deflate for its extractor, zip to pack the distribution (unzip lists it),
+    # the font cache it refreshes and the checker of the menu entries it writes
+    zlib1g-dev zip unzip fontconfig desktop-file-utils
     # the check of the running program on a real X server, and its screenshots
     xvfb openbox xdotool x11-utils imagemagick
 )

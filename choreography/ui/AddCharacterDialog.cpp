@@ -72,7 +72,7 @@ DialogRun* run = nullptr;
 // The folder the listed figures lie in the folders of: the scene file's, or the folder the
 // program started in while the scene has no file.
 String SceneFolder() {
-    const String& scene = GetChoreography()->fileName;
+    const String& scene = GetChoreography()->FileName;
     if (scene.Length() > 0)
         return scene.DirectoryPart();
     return StoredCurrentDirectory();
@@ -127,6 +127,7 @@ void Start(win::HWND dialog) {
     CenterDialog(dialog);
     SetWindowTextString(dialog, ResString(kDialogCaption));
     SetControlText(dialog, kListLabel, ResString(kListLabelText).CStr());
+    EnableControl(dialog, kNewButton, true);
     run->showPreview = ReadIniSwitch("GLOBAL", "ShowPreviewFiles", true);
     SetButtonCheck(dialog, kShowPreviewButton, run->showPreview ? 1 : 0);
     run->files = FigureFilesBesideScene();
@@ -212,7 +213,7 @@ win::LONG_PTR Command(win::HWND dialog, const WinMessage& message) {
 }
 
 void Unlink(Figure* figure) {
-    Figure** link = &GetChoreography()->figures;
+    Figure** link = &GetChoreography()->Figures;
     while (*link != nullptr && *link != figure)
         link = &(*link)->nextFigure;
     if (*link == figure)
@@ -268,7 +269,7 @@ Figure* AddFigureFromFile(DirectionWindow* window, const String& path) {
     figure->fileName = path.WithoutExtension();
     figure->fileName.Append(".fig");
     figure->topFigure = figure;
-    AppendFigure(&GetChoreography()->figures, figure);
+    AppendFigure(&GetChoreography()->Figures, figure);
     const bool exists = FileExists(figure->fileName.CStr());
     if (exists) {
         if (!LoadFigureFile(figure->fileName, &figure->root)) {

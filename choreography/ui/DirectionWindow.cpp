@@ -14,8 +14,11 @@
 #include "base/StringTable.h"
 #include "base/ViewState.h"
 #include "choreography/Choreography.h"
-#include "choreography/FigureList.h"
+#include "choreography/FixedPoints.h"
+#include "choreography/SceneObjects.h"
 #include "choreography/ui/AddCharacterDialog.h"
+#include "choreography/ui/FixControlPointDialog.h"
+#include "choreography/ui/ScriptDialog.h"
 #include "figure/Figure.h"
 #include "figure/SegmentEdit.h"
 #include "figure/SurfacePasteBuffer.h"
@@ -54,6 +57,9 @@ constexpr std::uint16_t kHelpModeCommand = 9987;
 constexpr std::uint16_t kEditTool = 10750;
 constexpr std::uint16_t kEditFigureTool = 10760;
 constexpr std::uint16_t kFigureTool = 10774;
+constexpr std::uint16_t kScriptCommand = 1626;
+constexpr std::uint16_t kFixPointTool = 10757;
+constexpr std::uint16_t kNoFigures = 519;
 
 constexpr std::uint16_t kDirectionTitle = 302;
 constexpr std::uint16_t kFirstViewName = 308;
@@ -74,13 +80,13 @@ constexpr std::uint16_t kF2 = win::VK_F1 + 1;
 
 bool SceneChanged() {
     return (ChoreographyChanged & kChoreographyModified) != 0 ||
-           AnyFigureChanged(GetChoreography()->figures);
+           AnyFigureChanged(GetChoreography()->Figures);
 }
 
 // The scene ends with its last direction window: nothing is asked again afterwards.
 void ForgetSceneChanges() {
     ChoreographyChanged &= static_cast<std::uint8_t>(~kChoreographyModified);
-    ClearFiguresChanged(GetChoreography()->figures);
+    ClearFiguresChanged(GetChoreography()->Figures);
 }
 
 void ResetScene(DirectionWindow* window) {
@@ -114,9 +120,9 @@ void NewChoreographyDefaults(DirectionWindow* window) {
     ChoreographyRecord* scene = GetChoreography();
     std::int16_t frames = 30;
     ReadIniShort("DIRECTION", "DefaultFrames", 30, &frames);
-    scene->length = frames;
-    scene->renderStartFrame = 1.0f;
-    scene->renderEndFrame = static_cast<float>(frames);
+    scene->Length = frames;
+    scene->RenderStart = 1.0f;
+    scene->RenderEnd = static_cast<float>(frames);
     CurrentFrame = 1.0f;
     DirectionFrame = 1.0f;
 }
@@ -124,7 +130,7 @@ void NewChoreographyDefaults(DirectionWindow* window) {
 // Yes, No or Cancel on the changed scene.
 std::int16_t ConfirmSaveChoreography() {
     String text = ResString(kChoreographyPromptStart);
-    text.Append(GetChoreography()->fileName.BaseName());
+    text.Append(GetChoreography()->FileName.BaseName());
     text.Append(ResString(kChangedPromptEnd));
     return MessageBoxText(kProductCaption, text, kBoxYesNoCancel);
 }
@@ -245,6 +251,23 @@ void DirectionWindow::OnCommand(WinMessage* message) {
     case kFigureTool:
         AddFigure();
         return;
+    case kScriptCommand:
+        if (GetChoreography()->Figures == nullptr) {
+            MessageBoxById(kProductCaption, kNoFigures, kBoxInformation);
+            return;
+        }
+        RunDialog(FrameWindow(), ActionListDlgProc, "DlgActionList");
+        SetModified(true);
+        return;
+    case kFixPointTool:
+        if (SelectedPath == nullptr || CurrentPathPoint == nullptr) {
+            return;
+        }
+        if (RunDialog(FrameWindow(), FixControlPointDlgProc, "DlgFrameFixCP") == 1) {
+            ApplyFixedControlPoints();
+            SetModified(true);
+        }
+        return;
     default:
         return;
     }
@@ -271,6 +294,10 @@ void DirectionWindow::EditSelectedFigure() {
 }
 
 void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
+    if (virtualKey == 'L' && (MouseKeyState & kMouseCtrl) != 0) {
+        SendCommand(kScriptCommand);
+        return;
+    }
     switch (virtualKey) {
     case win::VK_ESCAPE:
         if (ToolMode == kToolModeHelp) {
@@ -290,11 +317,12 @@ void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
     }
 }
 
-// The scene's lights, paths and sets come with their subsystems.
+// The scene's lights and paths are freed here (ClearSceneRecord) once this window reads and
+// writes scenes; until then the code that puts them in the scene frees them.
 void DirectionWindow::ClearDocument() {
     // No window may be left showing a figure that goes.
     CloseFigureWindows();
-    FreeFigureList(&GetChoreography()->figures);
+    FreeSceneFigures(&GetChoreography()->Figures);
     SelectedFigure = nullptr;
     // Buffered surfaces point at the scene's materials.
     ClearSurfacePasteBuffer();
@@ -376,11 +404,11 @@ bool DirectionWindow::ShowsSameData(Window*) {
 }
 
 float DirectionWindow::StartFrame() {
-    return GetChoreography()->renderStartFrame;
+    return GetChoreography()->RenderStart;
 }
 
 float DirectionWindow::EndFrame() {
-    return GetChoreography()->renderEndFrame;
+    return GetChoreography()->RenderEnd;
 }
 
 // The direction window's tools and panels come with its commands; until then it shows an
@@ -415,7 +443,7 @@ void DirectionWindow::UpdateTitle() {
     title.Append(ResString(static_cast<std::uint16_t>(kFirstViewName + viewNumber)));
     title.Append("]");
     // A new scene has no name yet, and its title ends at the view.
-    if (const String name = GetChoreography()->fileName.BaseName(); name.Length() > 0) {
+    if (const String name = GetChoreography()->FileName.BaseName(); name.Length() > 0) {
         title.Append(" ");
         title.Append(name);
     }

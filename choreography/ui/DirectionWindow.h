@@ -17,8 +17,8 @@ public:
     DirectionWindow();
 
     void OnCommand(WinMessage* message) override;
-    // Esc ends help mode, else returns to the edit tool; F2 edits the selected figure, F6 adds
-    // a figure.
+    // Ctrl+L opens the Script dialog; Esc ends help mode, else returns to the edit tool; F2
+    // edits the selected figure, F6 adds a figure.
     void OnKeyDown(std::uint16_t virtualKey) override;
     void ClearDocument() override;
     // The save prompt of a changed scene; false only when the user cancels or a save that

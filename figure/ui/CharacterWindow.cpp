@@ -23,7 +23,6 @@
 #include "geometry/Segment.h"
 #include "geometry/Skin.h"
 #include "render/RenderOptions.h"
-#include "render/RenderSettings.h"
 #include "render/RenderTree.h"
 
 #include "platform/Window.h"
@@ -516,28 +515,30 @@ void CharacterWindow::FindSkin() {
         MessageBoxById(kProductCaption, kAlreadySkinned, kBoxInformation);
         return;
     }
-    // A drawing for the ray tracer leaves every display copy holding its posed points.
+    // The figure drawn as the ray tracer draws it: every display copy then holds its posed
+    // points, with nothing shown.
     SnoozeCursor();
-    const std::uint16_t options = QuickRenderOptions;
-    QuickRenderOptions = kRayTraceBit;
-    ToolMode = kPreviewToolMode;
-    SetCurrentMatrix(IdentityMatrix);
-    DrawWithScope(*this, nullptr, figure->root, IdentityMatrix, kHintOwnMode, MarkerMode::kDraw,
-                  selected, UnitScale);
-    SetCurrentMatrix(viewMatrix);
+    {
+        ViewDrawScope scope(*this);
+        scope.Context().busy = true;
+        scope.Context().renderOptions = kRayTraceBit;
+        SetCurrentMatrix(IdentityMatrix);
+        FigureDrawing drawing{scope.Context(), kind,        CurrentFrame, kHintOwnMode,
+                              MarkerMode::kDraw, selected};
+        DrawFigure(drawing, nullptr, figure->root, IdentityMatrix, UnitScale);
+        SetCurrentMatrix(viewMatrix);
+    }
     SkinPair* pairs = FindSkinPairs(parent, selected);
     if (pairs != nullptr) {
         selected->skins = pairs;
         BuildSkinSplines(parent, selected);
         WakeUpCursor();
-        QuickRenderOptions = options;
         figure->changeBits |= kFigureSkinChanged;
         InvalidateModel();
         InvalidateView(*this);
     } else {
         MessageBoxById(kProductCaption, kCantFindSkin, kBoxInformation);
         WakeUpCursor();
-        QuickRenderOptions = options;
         InvalidateModel();
     }
     ToolMode = kModeCharacterEdit;

@@ -74,7 +74,7 @@ bool ReadBlock(std::FILE* file, CharacterWindow& window, RestoredWindow& restore
         return false;
     p.flags = static_cast<std::uint32_t>(flags);
     p.showCommand = static_cast<std::uint32_t>(showCommand);
-    restored.figure = FigureAtIndex(GetChoreography()->figures, figureIndex);
+    restored.figure = FigureAtIndex(GetChoreography()->Figures, figureIndex);
     if (restored.figure == nullptr || !PrepareFigure(window, restored.figure))
         return false;
     std::int16_t view = 0;
@@ -89,7 +89,7 @@ void CharacterWindow::WriteState(std::FILE* file) {
     CLocalePrint(file, "%d", kKindCharacter);
     WriteNewline(file);
     CLocalePrint(file, "%d %u %u %d %d %d %d %d %d %d %d",
-                 FigureIndexOf(GetChoreography()->figures, figure), p.flags, p.showCommand,
+                 FigureIndexOf(GetChoreography()->Figures, figure), p.flags, p.showCommand,
                  p.minimizedX, p.minimizedY, p.maximizedX, p.maximizedY, p.normalLeft, p.normalTop,
                  p.normalRight, p.normalBottom);
     WriteNewline(file);
@@ -100,7 +100,7 @@ void CharacterWindow::CaptureState(WindowStateRecord* record) {
     CaptureViewValues(*record, window, *this);
     record->kind = static_cast<std::int16_t>(kKindCharacter);
     record->figureIndex =
-        static_cast<std::int16_t>(FigureIndexOf(GetChoreography()->figures, figure));
+        static_cast<std::int16_t>(FigureIndexOf(GetChoreography()->Figures, figure));
     record->figureFile = figure->fileName.FileNamePart();
 }
 
@@ -123,7 +123,7 @@ CharacterWindow* RestoreCharacterWindow(std::FILE* file) {
 }
 
 CharacterWindow* RestoreCharacterWindowFromRecord(const WindowStateRecord* record) {
-    Figure* figure = FigureAtIndex(GetChoreography()->figures, record->figureIndex);
+    Figure* figure = FigureAtIndex(GetChoreography()->Figures, record->figureIndex);
     if (figure == nullptr || !figure->fileName.FileNamePart().Equals(record->figureFile))
         return nullptr;
     CharacterWindow* window = RegisterCharacterWindow();

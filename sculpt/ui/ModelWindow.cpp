@@ -323,7 +323,7 @@ void ModelWindow::ResetView() {
 
 void ModelWindow::InitEditDefaults() {
     LatheCrossSections = kDefaultLatheCrossSections;
-    editState->topFigure = FindTopLevelFigure(GetChoreography()->figures, segment->figure);
+    editState->topFigure = FindTopLevelFigure(GetChoreography()->Figures, segment->figure);
     editState->gridSpacing = DefaultGridSpacing();
 }
 

@@ -72,6 +72,13 @@ void SetButton(win::HWND panel, std::uint16_t id, bool pressed) {
         SetButtonCheck(panel, id, pressed ? 1 : 0);
 }
 
+int DrawIfSame(Window* object, void* argument) {
+    auto* window = static_cast<SculptWindow*>(argument);
+    if (window->ShowsSameData(object))
+        object->Draw(0);
+    return 1;
+}
+
 int RetitleIfSame(Window* object, void* argument) {
     auto* window = static_cast<SculptWindow*>(argument);
     if (window->ShowsSameData(object))
@@ -264,8 +271,17 @@ void SculptWindow::Cleanup() {
 }
 
 int SculptWindow::Undo() {
+    const std::int16_t kind = editState->undoKind;
     EditContext context = Context();
-    return ::Undo(context) ? 1 : 0;
+    if (!::Undo(context))
+        return 0;
+    // The step is drawn again in this window only; the segment's other windows would go on
+    // showing what was undone. The pivot's cross is already put back in every window.
+    if (kind != kUndoNothing && kind != kUndoPivot) {
+        ForEachWindow(this->kind, this, this, DrawIfSame);
+        SetCurrentMatrix(viewMatrix);
+    }
+    return 1;
 }
 
 int SculptWindow::RecordUndo(int kind) {

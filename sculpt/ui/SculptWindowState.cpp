@@ -74,7 +74,7 @@ bool ReadBlock(std::FILE* file, SculptWindow& window, RestoredWindow& restored) 
         return false;
     p.flags = static_cast<std::uint32_t>(flags);
     p.showCommand = static_cast<std::uint32_t>(showCommand);
-    Figure* figure = FigureAtIndex(GetChoreography()->figures, figureIndex);
+    Figure* figure = FigureAtIndex(GetChoreography()->Figures, figureIndex);
     restored.segment = figure != nullptr ? SegmentAtIndex(figure, segmentIndex) : nullptr;
     if (restored.segment == nullptr)
         return false;
@@ -91,7 +91,7 @@ void SculptWindow::WriteState(std::FILE* file) {
     CLocalePrint(file, "%d", kKindSculpt);
     WriteNewline(file);
     CLocalePrint(file, "%d %d %u %u %d %d %d %d %d %d %d %d",
-                 FigureIndexOf(GetChoreography()->figures, segment->figure), SegmentIndex(segment),
+                 FigureIndexOf(GetChoreography()->Figures, segment->figure), SegmentIndex(segment),
                  p.flags, p.showCommand, p.minimizedX, p.minimizedY, p.maximizedX, p.maximizedY,
                  p.normalLeft, p.normalTop, p.normalRight, p.normalBottom);
     WriteNewline(file);
@@ -103,7 +103,7 @@ void SculptWindow::CaptureState(WindowStateRecord* record) {
     record->kind = static_cast<std::int16_t>(kKindSculpt);
     Figure* figure = segment->figure;
     record->figureIndex =
-        static_cast<std::int16_t>(FigureIndexOf(GetChoreography()->figures, figure));
+        static_cast<std::int16_t>(FigureIndexOf(GetChoreography()->Figures, figure));
     record->segmentIndex = SegmentIndex(segment);
     record->figureFile = figure != nullptr ? figure->fileName.FileNamePart() : String();
     record->segmentFile = segment->fileName.FileNamePart();
@@ -127,7 +127,7 @@ SculptWindow* RestoreSculptWindowFromRecord(const WindowStateRecord* record) {
         return nullptr;
     RestoredWindow restored;
     restored.placement = record->placement;
-    Figure* figure = FigureAtIndex(GetChoreography()->figures, record->figureIndex);
+    Figure* figure = FigureAtIndex(GetChoreography()->Figures, record->figureIndex);
     if (figure != nullptr && figure->fileName.FileNamePart().Equals(record->figureFile)) {
         Segment* segment = SegmentAtIndex(figure, record->segmentIndex);
         if (segment != nullptr && segment->fileName.FileNamePart().Equals(record->segmentFile))

@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr win::UINT kGlobalCommand = 1968;
+constexpr win::UINT kScriptCommand = 1626;
 constexpr win::UINT kHelpModeCommand = 9987;
 // The popups of the direction window's menu.
-constexpr int kOptionsMenu = 1;
+constexpr int kEditMenu = 1;
 constexpr int kHelpMenu = 3;
 
 class HelpModeTest : public ProgramFixture {
@@ -79,11 +79,11 @@ TEST_F(HelpModeTest, AMenuChoiceInHelpModeShowsItsPageInsteadOfRunning) {
     ASSERT_NE(OpenDirectionWindow(), nullptr);
     ShiftF1();
     ASSERT_TRUE(InHelpMode());
-    // Options > Global... would open the preferences; in help mode it shows their command's
-    // page and nothing runs (an unanswered dialog would be noted).
-    ASSERT_TRUE(win::seam::ChooseMenuItem(FrameWindow(), kOptionsMenu, kGlobalCommand));
+    // Edit > Script... would tell that the scene has no figures; in help mode it shows its
+    // command's page and nothing runs (a message box would be noted).
+    ASSERT_TRUE(win::seam::ChooseMenuItem(FrameWindow(), kEditMenu, kScriptCommand));
     Pump();
-    EXPECT_EQ(win::seam::ShownHelpPage(), "1968.html");
+    EXPECT_EQ(win::seam::ShownHelpPage(), "1626.html");
     EXPECT_TRUE(OutOfHelpMode());
     EXPECT_TRUE(win::seam::TakeShownMessageBoxes().empty());
 }

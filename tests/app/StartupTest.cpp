@@ -36,7 +36,7 @@ TEST_F(StartupTest, RunsTheChainInOrderAndShowsTheFrameMaximized) {
     }
     EXPECT_EQ(GetMemoryLimit(), 8192u * 1024u);
     EXPECT_NE(NoiseTable, nullptr);
-    EXPECT_STREQ(GetChoreography()->outputName.CStr(), "C:\\renders\\preview.avi");
+    EXPECT_STREQ(GetChoreography()->OutputName.CStr(), "C:\\renders\\preview.avi");
     EXPECT_EQ(ViewDisplayFlags, kPerspectiveBirdsEye | kShowTitleSafe);
     EXPECT_EQ(DirectionDisplayFlags & (kDirectionGrid | kDirectionCameraCone),
               kDirectionCameraCone);

@@ -1,6 +1,7 @@
 #include "app/View.h"
 
 #include "app/BusyCursor.h"
+#include "choreography/FigurePlacement.h"
 
 #include "geometry/ControlPoint.h"
 #include "geometry/Segment.h"
@@ -90,7 +91,7 @@ TEST_F(ViewDrawingTest, XorSpansDrawnTwiceRestoreTheWindow) {
     FreeSplinePoints(a);
 }
 
-TEST_F(ViewDrawingTest, ASegmentBoxIsDrawnUnlessALongOperationRuns) {
+TEST_F(ViewDrawingTest, ASegmentBoxIsDrawnUnlessTheSceneIsBeingRendered) {
     Sheet* sheet = AddSheet(1);
     ASSERT_NE(sheet, nullptr);
     Segment segment;
@@ -98,10 +99,12 @@ TEST_F(ViewDrawingTest, ASegmentBoxIsDrawnUnlessALongOperationRuns) {
     segment.boundsMax = {10, 10, 10};
     segment.displayMode = kDisplayBound;
     sheet->SelectPenColor(kWhite);
-    IsSnoozing = true;
+    SetSceneRendering(true);
     EXPECT_EQ(sheet->DrawSegment(IdentityMatrix, 0, &segment), 0);
+    SetSceneRendering(false);
     EXPECT_EQ(Count(sheet, kWhite), 0);
-    IsSnoozing = false;
+    // The busy cursor of a long operation only shows.
+    IsSnoozing = true;
     EXPECT_EQ(DrawSegmentCallback(IdentityMatrix, &segment, 0, sheet), 0);
     EXPECT_GT(Count(sheet, kWhite), 0);
 }

@@ -45,12 +45,12 @@ TEST(DirectionPrefs, ReadAfterTheGlobalSettings) {
 
 TEST(ChoreographyGlobals, TheRecordStartsEmpty) {
     const ChoreographyRecord* scene = GetChoreography();
-    ASSERT_NE(scene->fileName.CStr(), nullptr);
-    EXPECT_STREQ(scene->fileName.CStr(), "");
-    EXPECT_STREQ(scene->cameraTemplateName.CStr(), "");
+    ASSERT_NE(scene->FileName.CStr(), nullptr);
+    EXPECT_STREQ(scene->FileName.CStr(), "");
+    EXPECT_STREQ(scene->CameraTemplateName.CStr(), "");
     EXPECT_EQ(scene->namePair.first.CStr(), nullptr);
-    EXPECT_FLOAT_EQ(scene->background[0], 0.0f);
-    EXPECT_FALSE(AnyFigureChanged(scene->figures));
+    EXPECT_FLOAT_EQ(scene->Background[0], 0.0f);
+    EXPECT_FALSE(AnyFigureChanged(scene->Figures));
 }
 
 } // namespace

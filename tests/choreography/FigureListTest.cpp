@@ -71,15 +71,19 @@ TEST_F(FigureListTest, AChangeAnywhereBelowAFigureCountsAndClearingKeepsThePose)
         EXPECT_FALSE(AnyFigureChanged(&man));
     }
 
-    // An action of the script.
+    // An action of the script, in its first row or in an overload row.
     ActionEntry walk;
     ActionEntry run;
+    ActionEntry wave;
     walk.next = &run;
+    walk.nextRow = &wave;
     man.actionScript = &walk;
-    run.flags = 0x20 | 0x1;
-    EXPECT_TRUE(IsFigureChanged(&man));
-    ClearFigureChanged(&man);
-    EXPECT_EQ(run.flags, 0x1);
+    for (ActionEntry* changed : {&run, &wave}) {
+        changed->flags = 0x20 | 0x1;
+        EXPECT_TRUE(IsFigureChanged(&man));
+        ClearFigureChanged(&man);
+        EXPECT_EQ(changed->flags, 0x1);
+    }
     man.actionScript = nullptr;
 
     // The stale pose alone is nothing to save, and clearing keeps it.

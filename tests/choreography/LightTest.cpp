@@ -16,7 +16,7 @@ TEST(LightTest, ANewLightShinesWithTheLightDefaults) {
     const float expected[] = {0, 191, 191, 191, 191, 0, 0, 1, 100};
     for (int i = 0; i < kLightChannelCount; ++i)
         EXPECT_EQ(ChannelValueAt(set, i, 10), expected[i]) << ChannelName(set, i);
-    GetChoreography()->lights = nullptr;
+    GetChoreography()->Lights = nullptr;
     FreeLight(light);
 }
 

@@ -36,7 +36,7 @@ std::string Record(const std::string& name, int more, int children) {
 
 class FigureCommandsTest : public ::testing::Test {
 protected:
-    ~FigureCommandsTest() override { GetChoreography()->fileName = String(""); }
+    ~FigureCommandsTest() override { GetChoreography()->FileName = String(""); }
 
     // A segment with a model of its own (an empty one), so that Save As moves and writes it.
     Segment* AddModel(OwnedFigure& figure, const std::string& model, Segment* parent) {
@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(FigureCommandsTest, SaveAsMovesTheFigureAndGivesEveryModelAFolderOfItsOwn) {
-    GetChoreography()->fileName = dir.Stored("anim\\scene.cho");
+    GetChoreography()->FileName = dir.Stored("anim\\scene.cho");
     WriteWholeFile(dir.path / "old" / "man.pre", "preview");
     OwnedFigure man(dir.Stored("old\\man.fig"));
     Segment* body = AddModel(man, "old\\body.seg", nullptr);
@@ -135,7 +135,7 @@ TEST_F(FigureCommandsTest, SaveAsMovesTheFigureAndGivesEveryModelAFolderOfItsOwn
 }
 
 TEST_F(FigureCommandsTest, SaveAsOfAFigureInANeverSavedSceneGoesBesideItsFolder) {
-    GetChoreography()->fileName = String("");
+    GetChoreography()->FileName = String("");
     OwnedFigure man(dir.Stored("figs\\old\\man.fig"));
     AddModel(man, "figs\\old\\body.seg", nullptr);
     user.stringAnswers = {std::string("walk")};
@@ -145,7 +145,7 @@ TEST_F(FigureCommandsTest, SaveAsOfAFigureInANeverSavedSceneGoesBesideItsFolder)
 }
 
 TEST_F(FigureCommandsTest, SaveAsStopsWhenTheUserCancelsOrKeepsAnExistingFile) {
-    GetChoreography()->fileName = dir.Stored("scene.cho");
+    GetChoreography()->FileName = dir.Stored("scene.cho");
     OwnedFigure man(dir.Stored("man.fig"));
     AddModel(man, "body.seg", nullptr);
     EXPECT_FALSE(SaveFigureAs(man.get()));

@@ -4,7 +4,7 @@
 
 #include "base/HostPath.h"
 #include "base/Projects.h"
-#include "choreography/FigureList.h"
+#include "choreography/SceneObjects.h"
 #include "figure/Figure.h"
 #include "figure/FigureEditState.h"
 #include "figure/FigureWindows.h"
@@ -34,7 +34,7 @@ public:
     }
     ~OwnedFigure() {
         ClearSegmentPasteBuffer();
-        FreeFigureList(&figure);
+        FreeSceneFigures(&figure);
         SetBaseDirectory(String());
     }
     OwnedFigure(const OwnedFigure&) = delete;

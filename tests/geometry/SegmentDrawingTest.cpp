@@ -40,8 +40,8 @@ protected:
             static_cast<RenderGroup*>(segment.primitive)->Destroy();
         segment.primitive = nullptr;
         ChoreographyRecord* scene = GetChoreography();
-        while (LightRecord* light = scene->lights) {
-            scene->lights = light->next;
+        while (LightRecord* light = scene->Lights) {
+            scene->Lights = light->next;
             FreeLight(light);
         }
         SetCurrentMatrix(IdentityMatrix);
@@ -59,7 +59,7 @@ protected:
 
     static int LightCount() {
         int n = 0;
-        for (const LightRecord* l = GetChoreography()->lights; l != nullptr; l = l->next)
+        for (const LightRecord* l = GetChoreography()->Lights; l != nullptr; l = l->next)
             ++n;
         return n;
     }
@@ -163,7 +163,7 @@ TEST_F(SegmentDrawingTest, ALightModelPlacesItsLightAndMakesItWhenMissing) {
     EXPECT_EQ(Draw(0, m), 0);
     EXPECT_TRUE(canvas.lines.empty());
     ASSERT_EQ(LightCount(), 1);
-    LightRecord* light = GetChoreography()->lights;
+    LightRecord* light = GetChoreography()->Lights;
     ASSERT_NE(light->channels, nullptr);
     EXPECT_STREQ(light->channels->name.CStr(), "Spot.LiT");
     EXPECT_EQ(light->channels->channelCount, kLightChannelCount);
@@ -179,11 +179,11 @@ TEST_F(SegmentDrawingTest, ALightModelPlacesItsLightAndMakesItWhenMissing) {
     test::ExpectNear(light->position, {1, 2, 3}, 0.0f);
 
     // Deleted, it comes back under the same name.
-    GetChoreography()->lights = nullptr;
+    GetChoreography()->Lights = nullptr;
     FreeLight(light);
     EXPECT_EQ(Draw(0), 0);
     ASSERT_EQ(LightCount(), 1);
-    EXPECT_STREQ(GetChoreography()->lights->channels->name.CStr(), "spot.lit");
+    EXPECT_STREQ(GetChoreography()->Lights->channels->name.CStr(), "spot.lit");
 }
 
 TEST_F(SegmentDrawingTest, TheFirstLightModelReplacesTheScenesPlaceholderLight) {
@@ -205,9 +205,9 @@ TEST_F(SegmentDrawingTest, TheFirstLightModelReplacesTheScenesPlaceholderLight) 
         segment.fileName = String("spot.lit");
         EXPECT_EQ(Draw(0), 0);
         EXPECT_EQ(LightCount(), c.lightsAfter);
-        EXPECT_STREQ(GetChoreography()->lights->next == nullptr
-                         ? GetChoreography()->lights->channels->name.CStr()
-                         : GetChoreography()->lights->next->channels->name.CStr(),
+        EXPECT_STREQ(GetChoreography()->Lights->next == nullptr
+                         ? GetChoreography()->Lights->channels->name.CStr()
+                         : GetChoreography()->Lights->next->channels->name.CStr(),
                      "spot.lit");
         TearDown();
     }

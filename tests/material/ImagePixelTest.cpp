@@ -102,6 +102,43 @@ TEST(FetchImagePixel, GivesBlueGreenRedAndTheCoverage) {
     }
 }
 
+TEST(FetchImagePixel, TheKeyColourCountsInEveryImageWithoutAlpha) {
+    // Pixel 0 has the key colour (10, 20, 30), pixel 1 does not.
+    const struct {
+        const char* name;
+        int channels;
+        std::vector<std::uint8_t> pixels;
+        bool palette;
+    } cases[] = {
+        {"palette", 1, {1, 2}, true},
+        {"grey", 1, {10, 11}, false},
+        // 15-bit colour: red 1, green 2, blue 3 become 8, 16, 24.
+        {"15-bit", 2, {0x04, 0x43, 0x04, 0x44}, false},
+        {"three channels", 3, {10, 20, 30, 10, 20, 31}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageRecord image;
+        ASSERT_TRUE(FillImage(image, 2, 1, c.channels, c.pixels));
+        const std::uint32_t key = ImagePixelAt(image, 0, 0);
+        if (c.palette) {
+            ASSERT_TRUE(AllocImagePalette(&image));
+            image.palette[3] = 10;
+            image.palette[4] = 20;
+            image.palette[5] = 30;
+        }
+        const std::uint32_t keyed = c.palette ? (10u | 20u << 8 | 30u << 16) : key;
+        image.keyColor[0] = static_cast<std::uint8_t>(keyed);
+        image.keyColor[1] = static_cast<std::uint8_t>(keyed >> 8);
+        image.keyColor[2] = static_cast<std::uint8_t>(keyed >> 16);
+        float colour[3];
+        float coverage;
+        EXPECT_FALSE(FetchImagePixel(image, 0, 0, colour, &coverage, 1, {}));
+        EXPECT_TRUE(FetchImagePixel(image, 1, 0, colour, &coverage, 1, {}));
+        FreeImagePixels(&image);
+    }
+}
+
 TEST(FetchImagePixel, APixelOutsideTheImageIsNotFound) {
     ImageRecord image;
     ASSERT_TRUE(FillImage(image, 2, 1, 3, {1, 2, 3, 4, 5, 6}));

@@ -198,4 +198,40 @@ TEST_F(Dialogs, AScriptThatRunsOutEndsTheDialogAndSaysSo) {
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+// A modeless dialog lives in the caller's loop: it is told when it shows, answers its buttons
+// through the messages the loop hands to IsDialogMessage, and stays until it is destroyed.
+TEST_F(Dialogs, AModelessDialogRunsInTheCallersLoopUntilDestroyed) {
+    HWND dialog = CreateDialogParam(ProgramInstance(), "DlgStringRequest", owner, EndingProc, 99);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(log.initParam, 99);
+    EXPECT_EQ(seam::ShownText(GetDlgItem(dialog, kPromptId)), "Name:");
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    log.messages.clear();
+    ShowWindow(dialog, SW_SHOW);
+    ASSERT_FALSE(log.messages.empty());
+    EXPECT_EQ(log.messages.front(), static_cast<UINT>(WM_SHOWWINDOW));
+    seam::Click(GetDlgItem(dialog, IDOK), 5, 5);
+    seam::DispatchPending();
+    EXPECT_EQ(log.commands.back(), (std::pair<int, WORD>{IDOK, BN_CLICKED}));
+    EXPECT_TRUE(IsWindow(dialog));
+    SetFocus(GetDlgItem(dialog, kEditId));
+    seam::TypeKey(VK_ESCAPE);
+    MSG message;
+    while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessage(dialog, &message)) {
+            TranslateMessage(&message);
+            DispatchMessage(&message);
+        }
+    }
+    EXPECT_EQ(log.commands.back(), (std::pair<int, WORD>{IDCANCEL, BN_CLICKED}));
+    log.messages.clear();
+    ShowWindow(dialog, SW_HIDE);
+    ASSERT_FALSE(log.messages.empty());
+    EXPECT_EQ(log.messages.front(), static_cast<UINT>(WM_SHOWWINDOW));
+    DestroyWindow(dialog);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(CreateDialog(ProgramInstance(), "NoSuchDialog", owner, EndingProc), nullptr);
+}
+
 } // namespace

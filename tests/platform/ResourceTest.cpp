@@ -102,10 +102,11 @@ std::string Read(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The program's sources; the installer has resources of its own, which its tests check.
 std::vector<std::filesystem::path> Sources(const std::filesystem::path& root) {
     std::vector<std::filesystem::path> files;
     for (const char* folder : {"base", "platform", "app", "geometry", "sculpt", "figure", "action",
-                               "choreography", "render", "material", "setup"}) {
+                               "choreography", "render", "material"}) {
         std::filesystem::path dir = root / folder;
         if (!std::filesystem::is_directory(dir))
             continue;

@@ -2,10 +2,14 @@
 
 #include "platform/SystemInfo.h"
 #include "platform/Program.h"
+#include "tests/base/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace win;
 
@@ -56,3 +60,33 @@ TEST(SystemInfo, DiskFreeSpaceIsReportedInSixtyFourBits) {
 }
 
 } // namespace
+
+// One copy at a time: a lock that another holds names its holder.
+TEST(SystemInfo, AHeldInstanceLockNamesTheCopyHoldingIt) {
+    test::ScratchDirectory runtime;
+    test::ScopedEnvironment environment("XDG_RUNTIME_DIR", runtime.path.string());
+    const std::string path = (runtime.path / "zentor-test.lock").string();
+    const int held = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(write(held, "4242\n", 5), 5);
+    EXPECT_EQ(ClaimSingleInstance("zentor-test"),
+              reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(4242)));
+    close(held);
+    // Free again, it is this process's for good.
+    EXPECT_EQ(ClaimSingleInstance("zentor-test"), nullptr);
+    EXPECT_EQ(test::ReadWholeFile(path), std::to_string(getpid()) + "\n");
+}
+
+TEST(SystemInfo, FontsGoToTheUsersFontDirectory) {
+    test::ScopedSettings settings;
+    test::ScratchDirectory data;
+    test::ScopedEnvironment environment("XDG_DATA_HOME", data.path.string());
+    char directory[512];
+    const UINT length = GetFontsDirectory(directory, sizeof directory);
+    EXPECT_EQ(std::string(directory, length), std::string(data.Stored("fonts").CStr()));
+    char tiny[4];
+    EXPECT_EQ(GetFontsDirectory(tiny, sizeof tiny), 0u);
+    test::fs::create_directories(data.path / "fonts");
+    EXPECT_TRUE(FlushFontCache());
+}

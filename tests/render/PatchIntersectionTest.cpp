@@ -236,7 +236,7 @@ TEST_F(PatchTest, TheNormalAtAHitBlendsTheWholePatchsNormals) {
     PatchModel model({BentSquare(0, 0.2f)});
     PatchLeaf& l = Leaf(model);
     PlanarPatch piece = Piece(l.whole.p0, l.whole.p1, l.whole.p2, l.whole.p3);
-    piece.whole = &l.whole;
+    piece.TakeWhole(&l.whole);
     RayHit hit;
     for (std::uint8_t triangle : {0, 1}) {
         hit.pieceFlag = triangle;
@@ -258,7 +258,7 @@ TEST_F(PatchTest, TheNormalAtAHitBlendsTheWholePatchsNormals) {
     PatchLeaf& t = Leaf(collapsed);
     EXPECT_EQ(PatchNormalAt(t.whole, 0.0f, 1.0f).x, 0.0f);
     PlanarPatch tri = Piece(t.whole.p0, t.whole.p1, t.whole.p2, t.whole.p3);
-    tri.whole = &t.whole;
+    tri.TakeWhole(&t.whole);
     hit.pieceFlag = 0;
     hit.u = 1.0f; // all at c3
     hit.v = 0.0f;

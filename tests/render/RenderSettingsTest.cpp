@@ -107,8 +107,8 @@ protected:
     void SetUp() override {
         FreeProjectList();
         ChoreographyRecord* scene = GetChoreography();
-        scene->renderFlags = kRenderLeftEye | kRenderRightEye;
-        scene->outputBits = kOutputAlpha;
+        scene->RenderFlags = kRenderLeftEye | kRenderRightEye;
+        scene->OutputBits = kOutputAlpha;
     }
 
     test::ScopedSettings settings;
@@ -128,9 +128,9 @@ TEST_P(RenderSettingsTest, ReadsTheSectionsWithTheirDefaults) {
     EXPECT_EQ(OutputFormat, expected.format);
     EXPECT_EQ(RenderFrameRate, 30);
     const ChoreographyRecord* scene = GetChoreography();
-    EXPECT_FLOAT_EQ(scene->renderStep, expected.step);
-    EXPECT_EQ(scene->renderFlags & (kRenderLeftEye | kRenderRightEye), expected.eyes);
-    EXPECT_EQ(scene->outputBits & kOutputAlpha, expected.alpha);
+    EXPECT_FLOAT_EQ(scene->RenderStep, expected.step);
+    EXPECT_EQ(scene->RenderFlags & (kRenderLeftEye | kRenderRightEye), expected.eyes);
+    EXPECT_EQ(scene->OutputBits & kOutputAlpha, expected.alpha);
     EXPECT_FLOAT_EQ(DefaultLight.direction.x, expected.light.x);
     EXPECT_FLOAT_EQ(DefaultLight.direction.y, expected.light.y);
     EXPECT_FLOAT_EQ(DefaultLight.direction.z, expected.light.z);
@@ -158,7 +158,7 @@ TEST(RenderSettingsNames, OutputAndTemporaryDirectoryResolveThroughTheProjects) 
 
     LoadSettings();
 
-    EXPECT_STREQ(GetChoreography()->outputName.CStr(), "C:\\renders\\preview.avi");
+    EXPECT_STREQ(GetChoreography()->OutputName.CStr(), "C:\\renders\\preview.avi");
     EXPECT_STREQ(GetCurrentProjectPath().CStr(), "C:\\scratch");
     FreeProjectList();
 }

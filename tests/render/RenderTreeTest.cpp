@@ -526,7 +526,7 @@ TEST_F(RenderTreeTest, HiddenFiguresAndObjectsAndShadowlessObjectsInShadowSearch
     EXPECT_EQ(hit.owner, floor.segment.get());
     f.figure.displayMode = 128;
     EXPECT_FALSE(Down(5, 5, 100, hit));
-    EXPECT_EQ(context.rays[kTracedRay], 4u);
+    EXPECT_EQ(context.rays[kPrimaryRay], 4u);
     EXPECT_EQ(context.rays[kShadowRay], 1u);
 }
 

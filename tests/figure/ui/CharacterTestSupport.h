@@ -8,6 +8,7 @@
 #include "app/Panels.h"
 #include "choreography/Choreography.h"
 #include "choreography/FigureList.h"
+#include "choreography/SceneObjects.h"
 #include "choreography/ui/AddCharacterDialog.h"
 #include "choreography/ui/DirectionWindow.h"
 #include "figure/Figure.h"
@@ -44,7 +45,7 @@ protected:
     void TearDown() override {
         CloseAllDocumentWindows();
         Pump();
-        FreeFigureList(&GetChoreography()->figures);
+        FreeSceneFigures(&GetChoreography()->Figures);
         SelectedFigure = nullptr;
         ToolMode = kModeCharacterEdit;
         MouseKeyState = 0;

@@ -92,7 +92,7 @@ TEST_F(DirectionFigureTest, F6AddsTheChosenFigureAndF2OpensItsWindow) {
     AddFigure([](win::HWND dialog) { PostOk(dialog); });
     EXPECT_EQ(caption, "Add Character To Path");
     EXPECT_EQ(lines, std::vector<std::string>{"walker"}) << "the figure files one folder down";
-    Figure* walker = GetChoreography()->figures;
+    Figure* walker = GetChoreography()->Figures;
     ASSERT_NE(walker, nullptr);
     EXPECT_EQ(SelectedFigure, walker);
     EXPECT_EQ(walker->topFigure, walker);
@@ -118,7 +118,7 @@ TEST_F(DirectionFigureTest, NewMakesAnEmptyFigureInAFolderOfItsOwnAndOpensItsWin
     }});
     direction->OnKeyDown(win::VK_F6);
     Pump();
-    Figure* dancer = GetChoreography()->figures;
+    Figure* dancer = GetChoreography()->Figures;
     ASSERT_NE(dancer, nullptr);
     EXPECT_EQ(HostPath(dancer->fileName.CStr()), (scratch.path / "dancer" / "dancer.fig").string());
     EXPECT_EQ(dancer->root, nullptr);
@@ -136,7 +136,7 @@ TEST_F(DirectionFigureTest, AFigureFileThatCannotBeReadJoinsNothingAndSaysSo) {
         PostOk(dialog);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"broken", "walker"}));
-    EXPECT_EQ(GetChoreography()->figures, nullptr);
+    EXPECT_EQ(GetChoreography()->Figures, nullptr);
     EXPECT_EQ(SelectedFigure, nullptr);
     EXPECT_EQ(Messages(), std::vector<std::string>{"Trouble Opening Figure"});
 }
@@ -156,7 +156,7 @@ TEST_F(DirectionFigureTest, ASavedRotationIsThereAgainInANewScene) {
     win::SendMessage(FrameWindow(), win::WM_COMMAND, 1998, 0);
     Pump();
     EXPECT_TRUE(CharacterWindows().empty());
-    EXPECT_EQ(GetChoreography()->figures, nullptr);
+    EXPECT_EQ(GetChoreography()->Figures, nullptr);
     EXPECT_EQ(SelectedFigure, nullptr);
 
     direction = FindDirectionWindow();

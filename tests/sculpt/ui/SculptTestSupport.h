@@ -6,6 +6,7 @@
 #include "app/MdiManagement.h"
 #include "choreography/Choreography.h"
 #include "choreography/FigureList.h"
+#include "choreography/SceneObjects.h"
 #include "figure/Figure.h"
 #include "geometry/ControlPoint.h"
 #include "geometry/SegFile.h"
@@ -45,7 +46,7 @@ protected:
         CloseAllDocumentWindows();
         Pump();
         // A new scene frees the figures of the old one: what is left is the scene's.
-        FreeFigureList(&GetChoreography()->figures);
+        FreeSceneFigures(&GetChoreography()->Figures);
         figures.clear();
         SculptFlags = 0;
         UndoEnabled = 1;
@@ -72,7 +73,7 @@ protected:
         const std::string base = name.substr(0, name.rfind('.'));
         auto* figure = new Figure(segment, models.Stored(folder + "/" + base + ".fig"));
         SetSegmentOwners(figure);
-        AppendFigure(&GetChoreography()->figures, figure);
+        AppendFigure(&GetChoreography()->Figures, figure);
         figures.push_back(figure);
         return segment;
     }

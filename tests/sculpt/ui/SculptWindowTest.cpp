@@ -69,12 +69,12 @@ TEST_F(SculptWindowTest, TheEditStateKnowsTheTopLevelFigureAndANewNameRetitlesEv
     Segment* ball = AddSample("ball.seg");
     Segment* box = AddSample("box.seg");
     // The box's figure is a sub-figure of the ball's.
-    GetChoreography()->figures->nextFigure = nullptr;
+    GetChoreography()->Figures->nextFigure = nullptr;
     figures[0]->firstSubFigure = figures[1];
     SculptWindow* window = Open(box);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(box->editState->topFigure, figures[0]);
-    EXPECT_EQ(FindTopLevelFigure(GetChoreography()->figures, nullptr), figures[0])
+    EXPECT_EQ(FindTopLevelFigure(GetChoreography()->Figures, nullptr), figures[0])
         << "the last top-level figure when none holds it";
     figures[0]->firstSubFigure = nullptr;
     figures[0]->nextFigure = figures[1];
