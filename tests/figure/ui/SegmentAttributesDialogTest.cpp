@@ -258,4 +258,21 @@ TEST_F(SegmentAttributesDialogTest, CopyAndPasteCarryTheSurfaceToAnotherSegment)
     EXPECT_EQ(chest->projectionMaps->image, head->projectionMaps->image);
 }
 
+TEST_F(SegmentAttributesDialogTest, WithoutASegmentNothingChanges) {
+    const float ambiance = Surface(head).ambiance[0];
+    WithDialog([&](win::HWND dialog) {
+        Choose(dialog, kSegmentCombo, -1);
+        Type(dialog, kAmbianceEdit, "80");
+        win::SendMessage(dialog, win::WM_HSCROLL, win::MAKEWPARAM(win::SB_THUMBTRACK, 60),
+                         reinterpret_cast<win::LPARAM>(win::GetDlgItem(dialog, kAmbianceScroll)));
+        Click(dialog, kCastShadow);
+        Click(dialog, kCopy);
+        Click(dialog, kPaste);
+        Click(dialog, kRemoveMap);
+    });
+    EXPECT_FLOAT_EQ(Surface(head).ambiance[0], ambiance);
+    EXPECT_FALSE(HasRenderOption(*head, RenderOption::kCastsNoShadow));
+    EXPECT_FALSE(IsSurfacePasteBufferFull());
+}
+
 } // namespace
