@@ -49,10 +49,20 @@ bool ChainTo(Figure* from, const Figure* target, std::vector<Figure*>& chain) {
     return false;
 }
 
-// The figure whose tree holds the segment: its owner, or the top figure for a segment that
-// knows none.
+// The figure whose own tree holds the segment, the innermost one: a sub-figure's tree hangs
+// in the tree of the figure holding it.
+Figure* FigureHolding(Figure* figure, const Segment* segment) {
+    for (Figure* sub = figure->firstSubFigure; sub != nullptr; sub = sub->nextFigure)
+        if (Figure* holder = FigureHolding(sub, segment))
+            return holder;
+    bool found = false;
+    SegmentTreeContains(figure->root, segment, &found);
+    return found ? figure : nullptr;
+}
+
 Figure* HolderOf(Figure* top, const Segment* segment) {
-    return segment != nullptr && segment->figure != nullptr ? segment->figure : top;
+    Figure* holder = segment != nullptr ? FigureHolding(top, segment) : nullptr;
+    return holder != nullptr ? holder : top;
 }
 
 Segment* Selected(const Figure* figure) {
@@ -104,8 +114,8 @@ bool AddFigureFile(Figure* figure, const String& fileName, float frame) {
         Tell(kLowMemory);
         return false;
     }
-    // The segment that stands for the figure belongs to it, so that the holder's edits
-    // leave it alone.
+    // The segment that stands for the figure is the figure's: the holder does not delete it
+    // as a segment of its own.
     standing->figure = sub;
     AppendFigure(&holder->firstSubFigure, sub);
     LoadSubFigures(top, &sub->firstSubFigure, sub->root);

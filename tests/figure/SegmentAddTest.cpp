@@ -103,6 +103,10 @@ TEST_F(SegmentAddTest, AFigureFileHangsBelowTheSelectionAsASubFigure) {
     EXPECT_FALSE(AddSegmentOrFigure(figure.get(), Stored("walker/walker.fig"), 1.0f));
     EXPECT_EQ(Messages(), (std::vector<std::uint16_t>{kSegmentAlreadyUsed, kSegmentAlreadyUsed}));
     EXPECT_EQ(Part("head", dog->root)->firstChild, nullptr);
+    // A bone added to the added figure's tree lies in that figure too.
+    ASSERT_TRUE(AddSegment(figure.get(), String("ghost0")));
+    EXPECT_FALSE(AddSegmentOrFigure(figure.get(), Stored("dog/dog.fig"), 1.0f));
+    EXPECT_EQ(Messages(), std::vector<std::uint16_t>{kSegmentAlreadyUsed});
 }
 
 TEST_F(SegmentAddTest, AFigureThatIsMissingHoldsItselfOrCannotBeReadIsRefused) {
