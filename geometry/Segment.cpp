@@ -1,5 +1,6 @@
 #include "geometry/Segment.h"
 
+#include "action/ActionFile.h"
 #include "geometry/ControlPoint.h"
 #include "geometry/SegFile.h"
 #include "render/RenderTree.h"
@@ -29,6 +30,8 @@ void Widen(const Vector3& p, Vector3& min, Vector3& max) {
 } // namespace
 
 Segment::~Segment() {
+    // The registries of loaded muscles and spines know the segments bound to them.
+    DetachSegmentActionChannels(this);
     // The selection points into the splines, so the edit state goes first.
     DestroyEditState(editState);
     if (baseSplines != nullptr) {

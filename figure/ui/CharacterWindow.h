@@ -30,10 +30,6 @@ inline constexpr std::int16_t kModeTranslate = 12;
 inline constexpr std::int16_t kModeMove = 14;
 inline constexpr std::int16_t kModePasteSegment = 17;
 inline constexpr std::int16_t kModeRotateCog = 18;
-inline constexpr std::int16_t kModeRotate = 21;
-inline constexpr std::int16_t kModeScale = 22;
-inline constexpr std::int16_t kModeTurn = 25;
-inline constexpr std::int16_t kModeZoom = 26;
 
 // MouseKeyState: a button went down in a character window and is still held.
 inline constexpr std::uint16_t kMouseHeldInCharacter = 0x10;

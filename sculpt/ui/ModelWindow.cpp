@@ -1,8 +1,6 @@
 #include "sculpt/ui/ModelWindow.h"
 
-#include "action/Muscles.h"
 #include "action/Selection.h"
-#include "action/Spine.h"
 #include "app/ButtonBar.h"
 #include "app/Controls.h"
 #include "app/Panels.h"
@@ -26,6 +24,7 @@
 #include "sculpt/ModelDrawing.h"
 #include "sculpt/PointDrag.h"
 #include "sculpt/SculptPrefs.h"
+#include "sculpt/ui/SculptControls.h"
 #include "sculpt/ui/SculptWindow.h"
 
 #include <algorithm>
@@ -39,18 +38,9 @@ namespace {
 
 // The Info panel's fields and buttons, the Tools panel's Peak, Smooth and Hide, and the
 // button bar's lists.
-constexpr std::uint16_t kPointNumberField = 10271;
 constexpr std::uint16_t kPositionFields[] = {10276, 10277, 10278};
-constexpr std::uint16_t kAlphaField = 10283;
-constexpr std::uint16_t kGammaField = 10284;
-constexpr std::uint16_t kMagnitudeField = 10285;
 constexpr std::uint16_t kScaleFields[] = {10291, 10292, 10293};
 constexpr std::uint16_t kRotateFields[] = {10298, 10299, 10300};
-constexpr std::uint16_t kPeakButton = 10254;
-constexpr std::uint16_t kSmoothButton = 10255;
-constexpr std::uint16_t kHideButton = 10257;
-constexpr std::uint16_t kViewList = 10214;
-constexpr std::uint16_t kGroupList = 10222;
 
 constexpr float kPercent = 100.0f;
 constexpr float kFromPercent = 0.01f;
@@ -173,9 +163,7 @@ void ModelWindow::ShowCurrentPoint() {
         ShowMagnitude(current->magnitudeOut);
         ShowPointNumber(current->id);
     }
-    const bool smooth = current != nullptr && (current->flags & kSmooth) != 0;
-    SetToolButton(kSmoothButton, smooth);
-    SetToolButton(kPeakButton, current != nullptr && !smooth);
+    ShowPeakSmooth();
 }
 
 void ModelWindow::ShowPointNumber(std::int32_t number) {
@@ -242,14 +230,8 @@ void ModelWindow::FreeDepthBuffer() {
 
 int ModelWindow::DrawFrame(int first) {
     Segment& model = *segment;
-    if (model.baseSplines != nullptr)
-        SyncDisplaySplines(*model.baseSplines, model.displaySplines);
-    if ((deformFlags & kModeDeformMuscles) != 0)
-        ApplyMuscles(&model, CurrentFrame);
-    if ((deformFlags & kModeDeformSpine) != 0 && model.spineChain != nullptr) {
-        ApplySpine(model.spineChain, CurrentFrame);
-        ApplySpineToPoints(&model);
-    }
+    DeformDisplayCopy(model, (deformFlags & kModeDeformMuscles) != 0,
+                      (deformFlags & kModeDeformSpine) != 0, CurrentFrame);
     if ((editState->editFlags & FLATTEN_MODE) != 0)
         FlattenDisplaySplines(*this, *editState, model.displaySplines);
     UpdateSplines(model.displaySplines);
@@ -542,22 +524,12 @@ void ModelWindowFeedback::ShowScaleFields(float x, float y, float z) {
 }
 
 void ModelWindowFeedback::SetHideButton(bool pressed) {
-    SetToolButton(kHideButton, pressed);
+    SetToolButton(kHideTool, pressed);
 }
 
 void ModelWindowFeedback::RefillGroupList(const String& selected) {
-    const win::HWND bar = ButtonBarWindow();
-    if (!HasControl(bar, kGroupList))
-        return;
-    ComboReset(bar, kGroupList);
-    int index = 0;
-    int chosen = -1;
-    for (const Group* g = window.segment->groups; g != nullptr; g = g->next, ++index) {
-        ComboAddString(bar, kGroupList, g->name.FileNamePart());
-        if (chosen < 0 && selected.Length() > 0 && g->name.Equals(selected))
-            chosen = index;
-    }
-    ComboSetSelection(bar, kGroupList, chosen >= 0 ? chosen : index);
+    window.FillGroupList(kGroupList);
+    window.SelectGroupInList(kGroupList, selected);
 }
 
 void ModelWindowFeedback::SetModified(bool changed) {
