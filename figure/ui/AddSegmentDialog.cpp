@@ -7,7 +7,6 @@
 #include "app/MessageBoxes.h"
 #include "app/ModalWindows.h"
 #include "app/ProgramHandles.h"
-#include "app/WindowHelp.h"
 #include "base/Files.h"
 #include "base/StringTable.h"
 #include "figure/Figure.h"
@@ -127,8 +126,7 @@ win::LONG_PTR AddSegmentDialogProc(win::HWND dialog, win::UINT message, win::WPA
             Browse(dialog);
             return 1;
         case kHelpButton:
-            if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-                ShowHelpFailure();
+            ShowDialogHelp(kHelpContext);
             return 1;
         default:
             return 0;

@@ -7,7 +7,6 @@
 #include "app/Help.h"
 #include "app/ModalWindows.h"
 #include "app/ProgramHandles.h"
-#include "app/WindowHelp.h"
 #include "base/Files.h"
 #include "base/Ini.h"
 #include "base/StringTable.h"
@@ -121,8 +120,7 @@ win::LONG_PTR Command(win::HWND dialog, const WinMessage& message) {
         ToggleShowPreview(dialog, &run->showPreview, run->shownName, kPreviewPane);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-            ShowHelpFailure();
+        ShowDialogHelp(kHelpContext);
         return 1;
     default:
         return 0;

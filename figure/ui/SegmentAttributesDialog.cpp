@@ -10,7 +10,6 @@
 #include "app/ModalWindows.h"
 #include "app/Notifications.h"
 #include "app/ProgramHandles.h"
-#include "app/WindowHelp.h"
 #include "base/StringTable.h"
 #include "figure/Figure.h"
 #include "figure/FigureEditState.h"
@@ -439,8 +438,7 @@ win::LONG_PTR Command(win::HWND dialog, const WinMessage& message) {
         win::EndDialog(dialog, 1);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-            ShowHelpFailure();
+        ShowDialogHelp(kHelpContext);
         return 1;
     case kSegmentCombo:
         if (message.IsSelChange())
