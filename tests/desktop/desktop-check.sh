@@ -541,6 +541,161 @@ check_character_window() {
     sleep 0.5
 }
 
+# The client area's upper left corner of a top-level window on the screen: "x y".
+client_origin() {
+    xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *\([0-9]*\)/\1/p; s/.*Absolute upper-left Y: *\([0-9]*\)/\1/p' |
+        paste -sd ' '
+}
+
+# A message box of the program over the frame, whatever the frame's title.
+question_shown() {
+    [[ -n "$(windows_named "Zentor" | grep -v "^$frame\$")" ]]
+}
+
+windows_differ() {
+    import -window "$1" "$scratch/window-now.png" 2>/dev/null
+    local differ
+    differ=$(compare -metric AE "$2" "$scratch/window-now.png" null: 2>&1 || true)
+    ((${differ%% *} > 0))
+}
+
+# The character window's panels and dialogs on the sample figure: Ctrl+R shows the
+# Constraints window and a drag in minimum-latitude mode turns the picked leg to the limit; A
+# adds a segment "tail" that opens in a Sculpt window; F3 gives it a red colour; the figure is
+# saved, and in a new scene the limits, the segment and its colour are there again.
+check_character_panels() {
+    step "the Constraints window, a new segment and its colour"
+    local magenta="#FF00FF" red="#FF0000"
+    local figure_file="$scratch/$pass/samples/walker/walker.fig"
+    open_direction_window
+    xdotool key F6
+    wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
+    xdotool key Return
+    wait_until "OK closes the figure dialog" window_gone "Add Character To Path"
+    xdotool key F2
+    wait_until "F2 shows the figure" colour_shown "$magenta" 200
+    read_frame_geometry
+    local title_y
+    title_y=$(title_bar_row "$((frame_x + 200))" "$frame_y")
+    [[ -n "$title_y" ]] || fail "no title bar of the character window"
+    xdotool mousemove "$((frame_x + 200))" "$((title_y + 6))" click --repeat 2 --delay 120 1
+    wait_until "the character window maximizes" title_is "$frame" "Zentor - [CHARACTER: [Front] walker]"
+    sleep 0.5
+    local joint x y
+    joint=$(lowest_joint)
+    [[ -n "$joint" ]] || fail "no joint marker in the character window"
+    read -r x y <<<"$joint"
+    xdotool mousemove "$x" "$y" click 1
+    sleep 0.5
+
+    xdotool key ctrl+r
+    wait_until "Ctrl+R shows the Constraints window" window_shown "Constraints"
+    local constraints cx cy
+    constraints=$(windows_named "Constraints" | head -1)
+    xdotool windowmove "$constraints" "$((frame_x + frame_width - 260))" "$((frame_y + 90))"
+    sleep 0.5
+    read -r cx cy <<<"$(client_origin "$constraints")"
+    shot "constraints"
+    # The minimum-latitude button, then a drag of 200 pixels to the right: 100 degrees, past
+    # the leg's latitude of 60 from the rotation before.
+    xdotool mousemove "$((cx + 27))" "$((cy + 26))" click 1
+    sleep 0.3
+    save_workspace "$scratch/before-limit.png"
+    xdotool mousemove "$x" "$y" mousedown 1
+    for dx in 40 80 120 160 200; do
+        xdotool mousemove "$((x + dx))" "$y"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "the leg turns to the new minimum latitude" workspace_differs_from "$scratch/before-limit.png"
+    sleep 0.5
+    shot "minimum-latitude"
+    import -window "$constraints" "$scratch/limits.png" 2>/dev/null
+
+    xdotool key a
+    wait_until "A opens Add Segment" window_shown "Add Segment"
+    shot "add-segment"
+    xdotool type tail
+    xdotool key Return
+    wait_until "the new segment opens in a Sculpt window" title_is "$frame" "Zentor - [SCULPTURE: [Front] tail]"
+    sleep 0.5
+    shot "tail-sculpt"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the Sculpt window" bash -c "! xdotool getwindowname $frame | grep -q SCULPTURE"
+    local shown
+    shown=$(program_windows_shown)
+    xdotool key alt+w
+    wait_until "Alt+W opens the Window menu" more_program_windows_than "$shown"
+    xdotool key 2
+    wait_until "the Window menu brings the character window back" \
+        title_is "$frame" "Zentor - [CHARACTER: [Front] walker]"
+    sleep 0.5
+
+    xdotool key F3
+    wait_until "F3 opens Segment Attributes" window_shown "Segment Attributes"
+    xdotool key Tab space
+    wait_until "Set opens the colour chooser" window_shown "Select Color"
+    xdotool key alt+h ctrl+a
+    xdotool type "#ff0000"
+    xdotool key Return
+    wait_until "OK closes the colour chooser" window_gone "Select Color"
+    wait_until "the swatch shows the new colour" colour_shown "$red" 50
+    shot "segment-colour"
+    xdotool key Escape
+    wait_until "Esc closes Segment Attributes" window_gone "Segment Attributes"
+    sleep 0.5
+    xdotool key alt+i
+    sleep 0.5
+    xdotool key s
+    wait_until "Figure > Save writes the tail and the limit" bash -c \
+        "grep -q 'tail' '$figure_file' && grep -q '0 360 100 180' '$figure_file'"
+
+    step "a new scene: the limits, the segment and its colour are there again"
+    click_status_bar
+    xdotool key ctrl+n
+    wait_until "the scene asks to be saved" question_shown
+    local box
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    wait_until "the question has the keyboard" focused "$box"
+    xdotool key n
+    wait_until "No leaves the scene unsaved" id_gone "$box"
+    sleep 0.5
+    xdotool key F6
+    wait_until "F6 opens the figure dialog again" window_shown "Add Character To Path"
+    xdotool key Return
+    wait_until "OK closes it" window_gone "Add Character To Path"
+    xdotool key F2
+    wait_until "F2 shows the figure again" colour_shown "$magenta" 200
+    sleep 1
+    # From the root, [ steps back to the last segment, the tail, and then to the leg.
+    xdotool key bracketleft
+    sleep 0.5
+    xdotool key F3
+    wait_until "F3 opens Segment Attributes on the tail" window_shown "Segment Attributes"
+    wait_until "the tail is red again" colour_shown "$red" 50
+    shot "colour-again"
+    xdotool key Escape
+    wait_until "Esc closes it" window_gone "Segment Attributes"
+    sleep 0.5
+    xdotool key bracketleft
+    wait_until "the Constraints window shows again" window_shown "Constraints"
+    constraints=$(windows_named "Constraints" | head -1)
+    sleep 0.5
+    windows_differ "$constraints" "$scratch/limits.png" && fail "the leg's limits are not those saved"
+    shot "limits-again"
+    click_status_bar
+    xdotool key ctrl+n
+    wait_until "the scene asks again" question_shown
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    wait_until "the question has the keyboard" focused "$box"
+    xdotool key n
+    wait_until "No again" id_gone "$box"
+    click_status_bar
+    xdotool key ctrl+F4
+    sleep 0.5
+}
+
 # Edit > Script... (Ctrl+L) in a scene without figures says so in a box; Enter closes it and
 # the direction window stays.
 check_script_without_figures() {
@@ -606,6 +761,7 @@ check_help
 check_document_window
 check_script_without_figures
 check_character_window
+check_character_panels
 step "exit with Alt+F4"
 exit_with_alt_f4
 
