@@ -40,18 +40,18 @@ std::int16_t RunOnCallingThread(RowWork& work, SampleWorkers& samples, int rows)
     return 0;
 }
 
+// How often a worker looks at the row above before it sleeps until that row moves on.
+constexpr int kSpins = 200;
 // How long the calling thread waits for the workers before it looks at the queue again.
 constexpr std::chrono::milliseconds kCoordinatorWait{2};
 
 class FrameWorkers final : public MemoryRecoveryHook {
 public:
-    FrameWorkers(RowWork& work, int rows, bool dependent)
-        : work(work), rows(rows), dependent(dependent), done(new std::atomic<int>[rows]) {
-        for (int row = 0; row < rows; ++row)
-            done[row].store(0);
-    }
+    FrameWorkers(RowWork& work, int rows, bool dependent, int threads)
+        : work(work), rows(rows), dependent(dependent), doneOfRows(new RowDone[rows]),
+          inUnit(new WorkerFlag[threads]), threads(threads) {}
 
-    std::int16_t Run(SampleWorkers& samples, int threads) {
+    std::int16_t Run(SampleWorkers& samples) {
         samples.Prepare(threads, this);
         std::vector<std::thread> workers;
         running.store(threads);
@@ -74,7 +74,7 @@ public:
 
     // On a worker, inside a unit whose trace ran out of memory.
     void Recover() override {
-        inUnit.fetch_sub(1);
+        self->store(false);
         {
             std::unique_lock<std::mutex> lock(gateMutex);
             const std::uint64_t waitingFor = generation;
@@ -90,6 +90,7 @@ private:
 
     void Work(int worker) {
         MarkFrameWorker();
+        self = &inUnit[worker].on;
         for (;;) {
             const int row = nextRow.fetch_add(1);
             if (row >= rows || row >= stopRow.load())
@@ -108,13 +109,13 @@ private:
                     Stop(row, code);
                     break;
                 }
-                done[row].store(unit + 1);
-                done[row].notify_all();
+                doneOfRows[row].units.store(unit + 1);
+                doneOfRows[row].units.notify_all();
             }
             // A row left unfinished says so, which wakes the row below waiting on it.
             if (unit < units) {
-                done[row].fetch_or(kStopped);
-                done[row].notify_all();
+                doneOfRows[row].units.fetch_or(kStopped);
+                doneOfRows[row].units.notify_all();
             }
             Wake();
         }
@@ -122,24 +123,29 @@ private:
         Wake();
     }
 
+    // A unit takes a microsecond or two: the row above is mostly just ahead, so the wait spins
+    // and yields before it sleeps, which costs far more than a unit.
     bool WaitForRowAbove(int row, int unit) {
-        for (;;) {
-            const int above = done[row - 1].load();
+        for (int tries = 0;; ++tries) {
+            const int above = doneOfRows[row - 1].units.load();
             if ((above & kUnitsDone) > unit)
                 return true;
             if ((above & kStopped) != 0 || row >= stopRow.load())
                 return false;
-            done[row - 1].wait(above);
+            if (tries < kSpins)
+                std::this_thread::yield();
+            else
+                doneOfRows[row - 1].units.wait(above);
         }
     }
 
     // A unit starts only while no purge is pending.
     void Enter() {
         for (;;) {
-            inUnit.fetch_add(1);
+            self->store(true);
             if (!paused.load())
                 return;
-            inUnit.fetch_sub(1);
+            self->store(false);
             Wake();
             std::unique_lock<std::mutex> lock(gateMutex);
             gateCv.wait(lock, [this] { return !paused.load(); });
@@ -147,7 +153,7 @@ private:
     }
 
     void Leave() {
-        inUnit.fetch_sub(1);
+        self->store(false);
         if (paused.load())
             Wake();
     }
@@ -176,7 +182,7 @@ private:
             const int units = work.Units(row);
             int shown = 0;
             const auto showDone = [&] {
-                for (const int available = done[row].load() & kUnitsDone; shown < available;
+                for (const int available = doneOfRows[row].units.load() & kUnitsDone; shown < available;
                      ++shown) {
                     work.Position(row, shown);
                     work.Show(row, shown);
@@ -198,7 +204,7 @@ private:
                     return kRenderCancelled;
                 std::unique_lock<std::mutex> lock(wakeMutex);
                 wakeCv.wait_for(lock, kCoordinatorWait, [&] {
-                    return (done[row].load() & kUnitsDone) > shown || row >= stopRow.load() ||
+                    return (doneOfRows[row].units.load() & kUnitsDone) > shown || row >= stopRow.load() ||
                            purgeWanted.load();
                 });
             }
@@ -208,15 +214,23 @@ private:
         return 0;
     }
 
+    bool AnyInUnit() const {
+        for (int worker = 0; worker < threads; ++worker)
+            if (inUnit[worker].on.load())
+                return true;
+        return false;
+    }
+
     // Halts every worker before its next unit, purges, and lets them go on.
     void ServePurge() {
         paused.store(true);
         {
             std::unique_lock<std::mutex> lock(wakeMutex);
-            while (inUnit.load() != 0)
+            while (AnyInUnit())
                 wakeCv.wait_for(lock, kCoordinatorWait);
         }
-        PurgeRenderMemory();
+        while (!PurgeRenderMemoryNow())
+            std::this_thread::yield();
         {
             std::lock_guard<std::mutex> lock(gateMutex);
             purgeWanted.store(false);
@@ -229,10 +243,14 @@ private:
     RowWork& work;
     const int rows;
     const bool dependent;
-    // Units done of each row, and whether the row stopped before its end.
+    // Units done of each row, and whether the row stopped before its end; each row's count
+    // on a cache line of its own, as neighbouring rows are counted by different workers.
     static constexpr int kStopped = 1 << 30;
     static constexpr int kUnitsDone = kStopped - 1;
-    std::unique_ptr<std::atomic<int>[]> done;
+    struct alignas(64) RowDone {
+        std::atomic<int> units{0};
+    };
+    std::unique_ptr<RowDone[]> doneOfRows;
     std::atomic<int> nextRow{0};
     std::atomic<int> running{0};
 
@@ -240,8 +258,13 @@ private:
     std::atomic<int> stopRow{1 << 30};
     std::int16_t stopCode = 0;
 
-    // The purge: workers in a unit, the pause before the next, and who waits for it.
-    std::atomic<int> inUnit{0};
+    // The purge: each worker in a unit or not, the pause before the next, and who waits.
+    struct alignas(64) WorkerFlag {
+        std::atomic<bool> on{false};
+    };
+    std::unique_ptr<WorkerFlag[]> inUnit;
+    const int threads;
+    static thread_local std::atomic<bool>* self;
     std::atomic<bool> paused{false};
     std::atomic<bool> purgeWanted{false};
     std::mutex gateMutex;
@@ -253,6 +276,8 @@ private:
     std::condition_variable wakeCv;
 };
 
+thread_local std::atomic<bool>* FrameWorkers::self = nullptr;
+
 } // namespace
 
 std::int16_t RunFrameRows(RowWork& work, SampleWorkers& samples, int rows, bool dependent,
@@ -262,6 +287,6 @@ std::int16_t RunFrameRows(RowWork& work, SampleWorkers& samples, int rows, bool 
     threads = std::min(threads, rows);
     if (threads <= 1)
         return RunOnCallingThread(work, samples, rows);
-    FrameWorkers workers(work, rows, dependent);
-    return workers.Run(samples, threads);
+    FrameWorkers workers(work, rows, dependent, threads);
+    return workers.Run(samples);
 }

@@ -23,6 +23,10 @@ void PurgeRenderMemory() {
         RunWhileNoOtherTrace(PurgeWhileNoOtherTrace);
 }
 
+bool PurgeRenderMemoryNow() {
+    return RunWhileNoOtherTrace(PurgeWhileNoOtherTrace);
+}
+
 void MarkFrameWorker() {
     frameWorker = true;
 }

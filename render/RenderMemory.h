@@ -9,5 +9,8 @@
 // A frame's workers purge nothing themselves: the image cache and the pools are the calling
 // thread's, which halts every worker and purges when one of them runs out.
 void PurgeRenderMemory();
+// The purge as the calling thread of a frame runs it while its workers are halted: false when
+// it could not run yet (another purge is running).
+bool PurgeRenderMemoryNow();
 // Marks the calling thread as a frame's worker for its lifetime.
 void MarkFrameWorker();
