@@ -16,13 +16,16 @@
 #include "render/TgaFile.h"
 #include "render/TracePixel.h"
 #include "tests/base/FileTestSupport.h"
+#include "tests/material/ImageFileTestSupport.h"
 #include "tests/render/FrameTestSupport.h"
 #include "tests/render/ShadingTestSupport.h"
 #include "tests/render/TgaTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -467,6 +470,45 @@ TEST_F(TracedFrameTest, AnOrthographicFrameOfTheSceneShowsItsObjects) {
     // Straight down with a scale of 1: every pixel meets the floor at least, so no alpha is 0.
     for (std::size_t i = 18 + 3; i < 18 + 24 * 18 * 4; i += 4)
         EXPECT_EQ(static_cast<std::uint8_t>(outcome.work[i]), 255) << i;
+}
+
+// The fixture scene at 320 x 240 with anti-aliasing LOW against a picture of our own,
+// written by an earlier run of this test with ZENTOR_WRITE_RENDER_FIXTURE set. Every channel
+// of every pixel lies within 2 levels of the stored one, but for at most 0.1% of the pixels,
+// which lie within 16; ImageMagick's compare at 1% fuzz finds at most 0.1% of the pixels
+// different too.
+TEST_F(TracedFrameTest, TheFixtureSceneMatchesItsStoredPicture) {
+    TracedScene traced(scene);
+    Region(-160, -120, 159, 119);
+    scene.AntiAliasKind = kAntiAliasOversample;
+    ASSERT_EQ(RayTraceFrame(scene, kRenderToNumberedFile, scratch.Stored("frame.tga"), 320, 240,
+                            1.0f, cameraPosition, cameraMatrix, 1.0f, nullptr, 4),
+              0);
+    const std::string rendered = (scratch.path / "frame7.tga").string();
+    const std::string stored = ZENTOR_TEST_FIXTURES "/render/traced-scene.tga";
+    if (std::getenv("ZENTOR_WRITE_RENDER_FIXTURE") != nullptr)
+        fs::copy_file(rendered, stored, fs::copy_options::overwrite_existing);
+    const auto pixels = [](const std::string& file) {
+        return test::Output("/usr/bin/convert '" + file + "' -auto-orient -depth 8 rgb:-");
+    };
+    const std::string ours = pixels(rendered);
+    const std::string theirs = pixels(stored);
+    constexpr std::size_t kPixels = 320 * 240;
+    ASSERT_EQ(ours.size(), kPixels * 3);
+    ASSERT_EQ(theirs.size(), kPixels * 3);
+    std::size_t off = 0;
+    for (std::size_t i = 0; i < kPixels; ++i) {
+        int most = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            most = std::max(most, std::abs(static_cast<std::uint8_t>(ours[i * 3 + c]) -
+                                           static_cast<std::uint8_t>(theirs[i * 3 + c])));
+        EXPECT_LE(most, 16) << i;
+        off += most > 2 ? 1 : 0;
+    }
+    EXPECT_LE(off, kPixels / 1000);
+    const std::string counted = test::Output("/usr/bin/compare -metric AE -fuzz 1% '" + rendered +
+                                             "' '" + stored + "' null: 2>&1");
+    EXPECT_LE(std::atof(counted.c_str()), static_cast<double>(kPixels) / 1000.0) << counted;
 }
 
 } // namespace
