@@ -192,8 +192,7 @@ bool ReadSkeletalRecord(std::FILE* file, ChannelSet** set) {
 
 // The skeletal line and the record after it. With a segment the record joins the list and
 // the segment's slot points at it; without one it is read and dropped.
-bool ReadSkeletalLine(DocumentReader& lines, std::FILE* file, Segment* segment,
-                      ActionSegmentChannels** list) {
+bool ReadSkeletalLine(DocumentReader& lines, Segment* segment, ActionSegmentChannels** list) {
     const char* line = lines.NextLine();
     if (line == nullptr)
         return false;
@@ -205,7 +204,7 @@ bool ReadSkeletalLine(DocumentReader& lines, std::FILE* file, Segment* segment,
     if (presence != kSetFollows)
         return true;
     ChannelSet* set = nullptr;
-    if (!ReadSkeletalRecord(file, &set))
+    if (!ReadSkeletalRecord(lines.Stream(), &set))
         return false;
     if (segment == nullptr) {
         FreeChannelSet(&set, PoolFreeAction);
@@ -515,7 +514,7 @@ bool LoadActionFile(const String& fileName, Segment* root, ActionEntry* entry) {
     entry->referenceSize = header.referenceLength;
 
     const SavedBindings saved = BindingsOf(root);
-    if (!ReadActionSegments(root, file.stream, tagged.PathPlatform(), entry, &action->segments)) {
+    if (!ReadActionSegments(root, lines.Stream(), tagged.PathPlatform(), entry, &action->segments)) {
         UndoFailedRead(action, saved, fileName);
         return false;
     }
@@ -543,7 +542,7 @@ bool ReadActionSegments(Segment* root, std::FILE* file, std::int16_t pathForm, A
         Segment* segment = FindSegmentByName(name, root, occurrences.Next(name.FindFileName()));
         if (segment != nullptr)
             segment->skeletalEntry = entry;
-        if (!ReadSkeletalLine(lines, file, segment, list))
+        if (!ReadSkeletalLine(lines, segment, list))
             return false;
         // The segment's side files are stored relative to its model's folder.
         String modelFolder = name;
@@ -763,7 +762,7 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
         if (presence != kSetFollows)
             return true;
         ChannelSet* read = nullptr;
-        if (!ReadSkeletalRecord(file.stream, &read))
+        if (!ReadSkeletalRecord(lines.Stream(), &read))
             return false;
         ChannelSet* kept = read;
         if (version < kLegacyActionVersion) {
@@ -807,10 +806,10 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
         auto collect = [&order](Segment* s) { order.push_back(s); };
         ForEachInTree(root, collect);
         for (Segment* segment : order) {
-            if (!ok || std::feof(file.stream))
+            if (!ok || lines.AtEnd())
                 break;
             ok = readRecord(segment);
-            if (!ok && std::feof(file.stream))
+            if (!ok && lines.AtEnd())
                 ok = true;
         }
     }

@@ -56,8 +56,6 @@ DocumentView::DocumentView() = default;
     return nullptr;
 }
 
-void DocumentView::ApplyViewSettings(win::HWND, bool) {}
-
 win::LONG_PTR DocumentView::PreferencesDialog(WinMessage*) {
     return 0;
 }

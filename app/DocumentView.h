@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
+struct NavigationDrag;
 struct WindowStateRecord;
 
 // How one panel of a document window looks while the window is active.
@@ -106,6 +107,10 @@ public:
     // turn about (the windows that show segments answer their visible segments' mean).
     virtual void ViewChanged(std::uint16_t view);
     virtual float MeanVisibleSegmentDepth(int mode);
+    // The steps of the zoom mode in which windows differ: a plain drag to the mouse, and the
+    // zoom box as the drag left it.
+    virtual void ZoomByMouse(NavigationDrag& drag);
+    virtual void ZoomIntoBox(NavigationDrag& drag);
 
     void OnPaint() override;
     void OnSize() override;

@@ -169,6 +169,25 @@ void TileMdiChildrenVertically() {
     win::SendMessage(MdiClientWindow(), win::WM_MDITILE, win::MDITILE_VERTICAL, 0);
 }
 
+bool ArrangeMdiChildrenByCommand(std::uint16_t command) {
+    switch (command) {
+    case 1982:
+        ArrangeMdiIcons();
+        return true;
+    case 1984:
+        CascadeMdiChildren();
+        return true;
+    case 1985:
+        TileMdiChildrenHorizontally();
+        return true;
+    case 1986:
+        TileMdiChildrenVertically();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TileMdiChildrenHorizontally() {
     win::SendMessage(MdiClientWindow(), win::WM_MDITILE, win::MDITILE_HORIZONTAL, 0);
 }

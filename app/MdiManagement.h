@@ -29,6 +29,9 @@ void DestroyMdiChild(win::HWND child);
 // Answers the frame menu shown before.
 win::HMENU SetMdiMenu(win::HMENU frameMenu, win::HMENU windowMenu);
 void TileMdiChildrenVertically();
+// The Window menu's Arrange Icons, Cascade, Tile Vertically and Tile (1982, 1984, 1985,
+// 1986); false for any other command.
+bool ArrangeMdiChildrenByCommand(std::uint16_t command);
 void TileMdiChildrenHorizontally();
 void CascadeMdiChildren();
 void ArrangeMdiIcons();

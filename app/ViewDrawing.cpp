@@ -1,6 +1,7 @@
 #include "app/BusyCursor.h"
 #include "app/Polls.h"
 #include "app/View.h"
+#include "app/ViewDrawScope.h"
 #include "app/WindowCanvas.h"
 #include "choreography/Choreography.h"
 #include "choreography/FigurePlacement.h"
@@ -127,16 +128,18 @@ float View::PickControlPoint(Spline* base, Spline* display, float x, float y, Co
     return ::PickControlPoint(*this, base, display, x, y, point, displayPoint, excluded);
 }
 
-std::int16_t View::DrawSegment(const Matrix4x3& matrix, int drawMode, Segment* segment) {
-    WindowCanvas canvas(*this);
-    SegmentDrawContext context{*this, canvas};
+ViewDrawScope::ViewDrawScope(View& view)
+    : canvas(view), patches(view, view, RenderOptionsInUse(ToolMode)), context{view, canvas} {
     context.busy = IsSceneRendering();
     context.userAborted = UserAborted;
     context.renderOptions = RenderOptionsInUse(ToolMode);
     context.renderFlags = GetChoreography()->RenderFlags;
-    RasterOutput patches(*this, *this, context.renderOptions);
     context.patches = &patches;
-    return ::DrawSegment(context, matrix, drawMode, segment);
+}
+
+std::int16_t View::DrawSegment(const Matrix4x3& matrix, int drawMode, Segment* segment) {
+    ViewDrawScope scope(*this);
+    return ::DrawSegment(scope.Context(), matrix, drawMode, segment);
 }
 
 std::int16_t DrawSegmentCallback(const Matrix4x3& matrix, Segment* segment, int, View* view) {

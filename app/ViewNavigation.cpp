@@ -150,12 +150,20 @@ void DocumentView::ZoomMouseMove() {
         Rectangle(Drag.startX1, Drag.startY, Drag.currentX, Drag.currentY);
         return;
     }
+    ZoomByMouse(Drag);
+    Drag.zoomRedrawn = Draw(0);
+}
+
+void DocumentView::ZoomByMouse(NavigationDrag& drag) {
     ::TemplateImage* picture = viewNumber == kViewCamera ? TemplateImage() : nullptr;
-    ZoomByDrag(Drag, *this, mouseX, picture != nullptr ? &picture->scale : nullptr);
+    ZoomByDrag(drag, *this, mouseX, picture != nullptr ? &picture->scale : nullptr);
     if (viewNumber == kViewCamera) {
         RescaleCameraFrame(this);
     }
-    Drag.zoomRedrawn = Draw(0);
+}
+
+void DocumentView::ZoomIntoBox(NavigationDrag& drag) {
+    ZoomToBox(drag, *this);
 }
 
 void DocumentView::ZoomButtonUp() {
@@ -164,7 +172,7 @@ void DocumentView::ZoomButtonUp() {
         Rectangle(Drag.startX1, Drag.startY, Drag.currentX, Drag.currentY);
         SetRop2(Drag.savedRop);
         SelectPenColor(Drag.savedPenColor);
-        ZoomToBox(Drag, *this);
+        ZoomIntoBox(Drag);
         Drag.zoomBox = false;
         Drag.zoomRedrawn = 0;
     }

@@ -66,7 +66,33 @@ win::LONG_PTR ViewSettingsCommand(DocumentView* view, const WinMessage& message)
     }
 }
 
+float ClampAngle(float value) {
+    constexpr float kAngleLimit = 180.0f;
+    return std::clamp(value, -kAngleLimit, kAngleLimit);
+}
+
 } // namespace
+
+void DocumentView::ApplyViewSettings(win::HWND dialog, bool anglesChanged) {
+    if (viewNumber < kViewCount) {
+        savedZoom[viewNumber] = zoom;
+        savedPanX[viewNumber] = panX;
+        savedPanY[viewNumber] = panY;
+    }
+    GetEditBoxValueFloat(dialog, kViewRollBox, &angles.z);
+    GetEditBoxValueFloat(dialog, kViewTiltBox, &angles.y);
+    GetEditBoxValueFloat(dialog, kViewSwivelBox, &angles.x);
+    angles = {ClampAngle(angles.x), ClampAngle(angles.y), ClampAngle(angles.z)};
+    if (anglesChanged) {
+        viewNumber = kViewBirdsEye;
+        ViewChanged(kViewBirdsEye);
+        birdsEyeAngles = angles;
+    }
+    GetEditBoxValueFloat(dialog, kViewPanXBox, &panX);
+    GetEditBoxValueFloat(dialog, kViewPanYBox, &panY);
+    zoom = ReadViewSettingsZoom(dialog, zoom);
+    SetViewRotation(viewNumber);
+}
 
 void FillViewSettingsDialog(const ViewState& view, win::HWND dialog) {
     ShowWhole(dialog, kViewRollBox, view.angles.z);

@@ -28,6 +28,11 @@ constexpr std::uint16_t kKindAttributesPanel = 16;
 
 // The mouse mode in which clicks and moves only show help.
 constexpr std::int16_t kToolModeHelp = 9;
+// Mouse modes of the same number in every window that has them.
+constexpr std::int16_t kModeRotate = 21;
+constexpr std::int16_t kModeScale = 22;
+constexpr std::int16_t kModeTurn = 25;
+constexpr std::int16_t kModeZoom = 26;
 
 // MouseKeyState bits.
 constexpr std::uint16_t kMouseRight = 0x1;

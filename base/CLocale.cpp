@@ -49,6 +49,11 @@ int CLocaleScan(const char* text, const char* format, ...) {
     return n;
 }
 
+int CLocalePrintV(std::FILE* stream, const char* format, std::va_list args) {
+    CLocaleScope scope;
+    return std::vfprintf(stream, format, args);
+}
+
 int CLocalePrint(std::FILE* stream, const char* format, ...) {
     std::va_list args;
     va_start(args, format);

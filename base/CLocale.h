@@ -24,6 +24,7 @@ int CLocaleScan(const char* text, const char* format, ...) ZENTOR_SCANF(2, 3);
 
 // fprintf: the bytes written, negative after an error.
 int CLocalePrint(std::FILE* stream, const char* format, ...) ZENTOR_PRINTF(2, 3);
+int CLocalePrintV(std::FILE* stream, const char* format, std::va_list args);
 
 // The formatted text as a String, however long.
 String CLocaleString(const char* format, ...) ZENTOR_PRINTF(1, 2);

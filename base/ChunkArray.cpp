@@ -66,9 +66,12 @@ void* ChunkArrayAt(RecordChunk* head, std::size_t i) {
     return Records(c) + (i % kChunkRecords) * c->recordSize;
 }
 
-void* ChunkArrayGrow(RecordChunk** head, std::size_t i, std::size_t recordSize) {
-    RecordChunk** link = head;
-    for (std::size_t k = i / kChunkRecords;; --k) {
+namespace {
+
+// Record i of the array, `link` leading to the chunk `steps` chunks before the one that
+// holds it; chunks are appended as needed.
+void* GrowFrom(RecordChunk** link, std::size_t steps, std::size_t i, std::size_t recordSize) {
+    for (std::size_t k = steps;; --k) {
         if (!*link) {
             *link = NewRecordChunk(kChunkRecords, recordSize);
             if (!*link)
@@ -86,6 +89,32 @@ void* ChunkArrayGrow(RecordChunk** head, std::size_t i, std::size_t recordSize) 
             return nullptr;
     }
     return Records(c) + (i % kChunkRecords) * c->recordSize;
+}
+
+} // namespace
+
+void* ChunkArrayGrow(RecordChunk** head, std::size_t i, std::size_t recordSize) {
+    return GrowFrom(head, i / kChunkRecords, i, recordSize);
+}
+
+void ChunkArrayCursor::MoveTowards(std::size_t chunk) {
+    while (chunkIndex < chunk && *link) {
+        link = &(*link)->next;
+        ++chunkIndex;
+    }
+}
+
+void* ChunkArrayCursor::At(std::size_t i) {
+    MoveTowards(i / kChunkRecords);
+    RecordChunk* c = *link;
+    if (chunkIndex != i / kChunkRecords || !c || i % kChunkRecords >= Capacity(c))
+        return nullptr;
+    return Records(c) + (i % kChunkRecords) * c->recordSize;
+}
+
+void* ChunkArrayCursor::Grow(std::size_t i, std::size_t recordSize) {
+    MoveTowards(i / kChunkRecords);
+    return GrowFrom(link, i / kChunkRecords - chunkIndex, i, recordSize);
 }
 
 void ChunkArrayShrink(RecordChunk** head, std::size_t count) {

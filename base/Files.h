@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ int FileCreate(const char* name);
 // A buffered stream with the standard mode text ("r", "a+" ...); null when it cannot be
 // opened. A writer that replaces a file uses OpenProjectWriter instead.
 std::FILE* OpenProjectStream(const char* name, const char* mode);
+
+// A stream closed when it goes out of scope, on every path.
+struct StreamCloser {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using ScopedStream = std::unique_ptr<std::FILE, StreamCloser>;
 // The safe replacement of a file (SafeFileWriter) for a stored name.
 SafeFileWriter OpenProjectWriter(const char* name);
 

@@ -7,21 +7,79 @@
 #include <limits>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZENTOR_POISON_RESERVE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZENTOR_POISON_RESERVE 1
+#endif
+#endif
+#if defined(ZENTOR_POISON_RESERVE)
+#include <sanitizer/asan_interface.h>
+#endif
+
 // ---- counted heap -------------------------------------------------------------------
 //
 // The size word is kept in a 16-byte prefix so that the caller's bytes stay aligned for
 // any record; the total still counts the requested size plus 4, as
 // the limit expects.
+//
+// Freed blocks of the size pools take are kept, up to 16 MB of them, for the next request
+// of that size instead of going back to the general heap: memory the system has to map
+// and clear afresh costs several times more than clearing it here, and a program that
+// frees one large model and loads another would otherwise pay that for every block.
 
 namespace {
 
 constexpr std::size_t kCountedPrefix = 16;
+constexpr std::size_t kReservedSize = kPoolBlockMinimum;
+constexpr std::size_t kReserveBlocks = 512;
 
 std::uint64_t countedTotal = 0;
 CountedHeapFilter countedHeapFilter = nullptr;
 
+// The kept blocks are listed here rather than linked through themselves: a kept block is
+// poisoned, and the leak checker does not follow pointers that lie in poisoned memory.
+char* reserve[kReserveBlocks] = {};
+std::size_t reserved = 0;
+
 std::uint64_t& SizeWord(void* p) {
     return *reinterpret_cast<std::uint64_t*>(static_cast<char*>(p) - kCountedPrefix);
+}
+
+// A reserved block is poisoned, so that a stray access to freed memory is still reported.
+void PoisonReserved(void* raw, bool poison) {
+#if defined(ZENTOR_POISON_RESERVE)
+    if (poison)
+        __asan_poison_memory_region(raw, kReservedSize + kCountedPrefix);
+    else
+        __asan_unpoison_memory_region(raw, kReservedSize + kCountedPrefix);
+#else
+    (void)raw;
+    (void)poison;
+#endif
+}
+
+char* TakeReserved() {
+    if (reserved == 0)
+        return nullptr;
+    char* raw = reserve[--reserved];
+    reserve[reserved] = nullptr;
+    PoisonReserved(raw, false);
+    std::memset(raw, 0, kReservedSize + kCountedPrefix);
+    return raw;
+}
+
+// True when there was something to give back.
+bool ReleaseReserve() {
+    const bool any = reserved != 0;
+    while (reserved != 0) {
+        char* raw = reserve[--reserved];
+        reserve[reserved] = nullptr;
+        PoisonReserved(raw, false);
+        std::free(raw);
+    }
+    return any;
 }
 
 } // namespace
@@ -31,7 +89,11 @@ void* CountedAlloc(std::size_t n) {
         return nullptr;
     if (countedHeapFilter && countedHeapFilter(n))
         return nullptr;
-    char* raw = static_cast<char*>(std::calloc(1, n + kCountedPrefix));
+    char* raw = n == kReservedSize ? TakeReserved() : nullptr;
+    if (raw == nullptr)
+        raw = static_cast<char*>(std::calloc(1, n + kCountedPrefix));
+    if (raw == nullptr && ReleaseReserve()) // what the reserve holds may make room
+        raw = static_cast<char*>(std::calloc(1, n + kCountedPrefix));
     if (!raw)
         return nullptr;
     void* p = raw + kCountedPrefix;
@@ -43,8 +105,15 @@ void* CountedAlloc(std::size_t n) {
 void CountedFree(void* p) {
     if (!p)
         return;
-    countedTotal -= SizeWord(p);
-    std::free(static_cast<char*>(p) - kCountedPrefix);
+    const std::uint64_t size = SizeWord(p);
+    countedTotal -= size;
+    auto* raw = static_cast<char*>(p) - kCountedPrefix;
+    if (size == kReservedSize + kCountedSizeExtra && reserved < kReserveBlocks) {
+        reserve[reserved++] = raw;
+        PoisonReserved(raw, true);
+        return;
+    }
+    std::free(raw);
 }
 
 std::uint64_t CountedSize(const void* p) {

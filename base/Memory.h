@@ -51,15 +51,14 @@ struct PoolBlock {
 };
 static_assert(sizeof(PoolBlock) == kPoolBlockHeader);
 
+// The pool's own bookkeeping beside its blocks (MemPool.cpp): which block holds an address,
+// and where in each block and in which block the first fit lies, so that neither a request
+// nor a release walks the free lists.
+struct PoolIndex;
+
 struct MemPool {
     PoolBlock* head = nullptr; // most recently added block first
-    // The pool's own bookkeeping: its blocks by address, so that a release finds its block
-    // without visiting every block, and at least the largest free chunk of any block, so
-    // that a request no block can hold goes straight to a new block.
-    PoolBlock** byAddress = nullptr;
-    std::uint32_t blockCount = 0;
-    std::uint32_t byAddressCapacity = 0;
-    std::uint32_t largestFree = 0;
+    PoolIndex* index = nullptr;
 };
 
 extern constinit MemPool MainPool;
@@ -87,6 +86,17 @@ void RenderPoolFreeAll();
 
 void* ParticlePoolAlloc(std::size_t n);
 void ParticlePoolFree(void* p);
+
+// Copies of a block's header and of the two header words of the chunk `offset` bytes into
+// the block, for tests and diagnostics: under AddressSanitizer the pools poison their
+// headers and free chunks, so that a stray access inside a block is reported as one on the
+// heap would be, and only these read them.
+PoolBlock ReadPoolBlockHeader(const PoolBlock* block);
+struct PoolChunkWords {
+    std::uint32_t size;
+    std::uint32_t nextFree; // 0 in an allocated chunk
+};
+PoolChunkWords ReadPoolChunkHeader(const PoolBlock* block, std::uint32_t offset);
 
 // Typed front ends on the main pool; they differ only in what their callers keep in them.
 inline void* PoolAllocMaterial(std::size_t n) {
@@ -150,6 +160,22 @@ void* ChunkArrayAt(RecordChunk* head, std::size_t i);
 // The address of record i, appending a chunk when i is the first record past the last
 // chunk; null when the counted heap refuses. Records are added in order.
 void* ChunkArrayGrow(RecordChunk** head, std::size_t i, std::size_t recordSize = kChunkRecordSize);
+// Records of a chunked array in rising order at a constant cost each, where ChunkArrayAt
+// and ChunkArrayGrow walk the chunks from the head for every record.
+class ChunkArrayCursor {
+public:
+    explicit ChunkArrayCursor(RecordChunk** head) : link(head) {}
+    // As ChunkArrayAt, for records asked for in rising order.
+    void* At(std::size_t i);
+    // As ChunkArrayGrow, for records added in order.
+    void* Grow(std::size_t i, std::size_t recordSize = kChunkRecordSize);
+
+private:
+    void MoveTowards(std::size_t chunk);
+
+    RecordChunk** link; // the link that leads to the chunk the cursor is at
+    std::size_t chunkIndex = 0;
+};
 // Replaces the last chunk by one just large enough for the records it holds of `count`.
 void ChunkArrayShrink(RecordChunk** head, std::size_t count);
 void ChunkArrayFree(RecordChunk* head);

@@ -228,8 +228,10 @@ bool ViewState::DepthTestAndSet(std::int16_t x, std::int16_t y, float depth) {
         return false;
     }
     // The table covers the client area it was made for, which a resize may have outgrown.
-    const int column = (x - renderLeft) / kDepthTileSide;
-    const int row = (y - renderTop) / kDepthTileSide;
+    const auto dx = static_cast<unsigned>(x - renderLeft); // not negative: tested above
+    const auto dy = static_cast<unsigned>(y - renderTop);
+    const auto column = static_cast<int>(dx / kDepthTileSide);
+    const auto row = static_cast<int>(dy / kDepthTileSide);
     if (depthBuffer.tiles == nullptr || column >= depthBuffer.columns || row >= depthBuffer.rows) {
         return false;
     }
@@ -244,8 +246,7 @@ bool ViewState::DepthTestAndSet(std::int16_t x, std::int16_t y, float depth) {
         }
         std::fill_n(tile, kDepthTileSide * kDepthTileSide, kFarDepth);
     }
-    float& stored = tile[(x - renderLeft) % kDepthTileSide +
-                         kDepthTileSide * ((y - renderTop) % kDepthTileSide)];
+    float& stored = tile[dx % kDepthTileSide + kDepthTileSide * (dy % kDepthTileSide)];
     if (stored <= depth) {
         return false;
     }

@@ -1,6 +1,7 @@
-// The export writers' welding, each at two sizes so that the growth with the number of
-// elements shows: OBJ welding and face ordering of quads handed over in scrambled order, and
-// QTM welding of a grid's patches. The time per element is printed as a counter of each run.
+// The export writers' welding, each at two sizes or more so that the growth with the number
+// of elements shows: OBJ welding and face ordering of quads handed over in scrambled order
+// (and the ordering alone up to 10,000 quads), and QTM welding of a grid's patches. The time
+// per element is printed as a counter of each run.
 
 #include "base/HostPath.h"
 #include "geometry/ObjExport.h"
@@ -29,14 +30,22 @@ String Stored(const std::string& file) {
     return StoredNameFromHostPath((Scratch().path / file).string());
 }
 
-// Quads of a strip of rows, each sharing its edges with its neighbours, in random order.
-void ObjWeldAndOrder(benchmark::State& state) {
-    const auto quads = static_cast<int>(state.range(0));
-    const int columns = 50;
+// Quad numbers of a strip of rows 50 quads wide, in random order.
+std::vector<int> ScrambledQuads(int quads) {
     std::vector<int> order(static_cast<std::size_t>(quads));
     for (int i = 0; i < quads; ++i)
         order[static_cast<std::size_t>(i)] = i;
     std::shuffle(order.begin(), order.end(), std::mt19937(1));
+    return order;
+}
+
+constexpr int kStripColumns = 50;
+
+// Quads of the strip, each sharing its edges with its neighbours, in random order.
+void ObjWeldAndOrder(benchmark::State& state) {
+    const auto quads = static_cast<int>(state.range(0));
+    const int columns = kStripColumns;
+    const std::vector<int> order = ScrambledQuads(quads);
     for (auto _ : state) {
         ObjOpen(Stored("bench"), 0);
         for (int q : order) {
@@ -49,6 +58,27 @@ void ObjWeldAndOrder(benchmark::State& state) {
     PerElement(state, quads);
 }
 BENCHMARK(ObjWeldAndOrder)->Arg(625)->Arg(2499)->Unit(benchmark::kMillisecond);
+
+// The face order alone, also for more quads than the writer's point buffer takes.
+void ObjOrder(benchmark::State& state) {
+    const auto quads = static_cast<int>(state.range(0));
+    std::vector<std::uint16_t> faces;
+    for (int q : ScrambledQuads(quads)) {
+        const int r = q / kStripColumns;
+        const int c = q % kStripColumns;
+        const auto v = [](int row, int column) {
+            return static_cast<std::uint16_t>(1 + row * (kStripColumns + 1) + column);
+        };
+        for (std::uint16_t corner : {v(r, c), v(r, c + 1), v(r + 1, c + 1), v(r + 1, c)})
+            faces.push_back(corner);
+    }
+    std::vector<std::uint16_t> placed(static_cast<std::size_t>(quads));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            OrderObjQuads(faces.data(), static_cast<std::size_t>(quads), placed.data()));
+    PerElement(state, quads);
+}
+BENCHMARK(ObjOrder)->Arg(625)->Arg(2499)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void QtmWeld(benchmark::State& state) {
     test::Model m;

@@ -13,8 +13,9 @@
 namespace {
 
 void FreePatches(RecordChunk* array, std::uint16_t count) {
+    ChunkArrayCursor patches(&array);
     for (std::size_t i = 0; i < count; ++i)
-        FreePatchMaterial(*PatchAt(array, i));
+        FreePatchMaterial(*static_cast<Patch*>(patches.At(i)));
     ChunkArrayFree(array);
 }
 
@@ -36,7 +37,7 @@ void FinderGrid(benchmark::State& state) {
     test::BuildGrid(m, static_cast<int>(state.range(0)), 10.0f);
     RunFinder(state, m.list);
 }
-BENCHMARK(FinderGrid)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(FinderGrid)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 
 void FinderSphere(benchmark::State& state) {
     test::Model m;

@@ -1,4 +1,5 @@
-// Allocation and release of program-sized records: the main pool against the standard heap.
+// Allocation and release of program-sized records and of picture rows: the main pool against
+// the standard heap.
 // The same churn runs on both: a working set of live records of the sizes the program
 // keeps (strings, list nodes, control points, patches), each step freeing one at random and
 // taking a new one in its place. The ratio of pool time to heap time is printed at the end.
@@ -63,28 +64,44 @@ BENCHMARK(BM_PoolChurn)->Arg(100)->Arg(10000);
 BENCHMARK(BM_HeapChurn)->Arg(100)->Arg(10000);
 
 // Builds a list of records and frees it in allocation order, as a loader and its clean-up do.
-template <void* (*Alloc)(std::size_t), void (*Free)(void*)>
+template <void* (*Alloc)(std::size_t), void (*Free)(void*), std::size_t (*SizeOf)(std::size_t)>
 void RunBuildAndFree(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     std::vector<void*> records(count);
     for (auto _ : state) {
         for (std::size_t i = 0; i < count; ++i)
-            records[i] = Alloc(kSizes[i % std::size(kSizes)]);
+            records[i] = Alloc(SizeOf(i));
         for (void* p : records)
             Free(p);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 
+std::size_t ProgramSize(std::size_t i) {
+    return kSizes[i % std::size(kSizes)];
+}
+// The rows of a wide picture: each takes a block whose rest is too small for the next.
+std::size_t RowSize(std::size_t) {
+    return 20000;
+}
+
 void BM_PoolBuildAndFree(benchmark::State& state) {
-    RunBuildAndFree<PoolAlloc, PoolFree>(state);
+    RunBuildAndFree<PoolAlloc, PoolFree, ProgramSize>(state);
 }
 void BM_HeapBuildAndFree(benchmark::State& state) {
-    RunBuildAndFree<HeapAlloc, HeapFree>(state);
+    RunBuildAndFree<HeapAlloc, HeapFree, ProgramSize>(state);
+}
+void BM_PoolRows(benchmark::State& state) {
+    RunBuildAndFree<PoolAlloc, PoolFree, RowSize>(state);
+}
+void BM_HeapRows(benchmark::State& state) {
+    RunBuildAndFree<HeapAlloc, HeapFree, RowSize>(state);
 }
 
 BENCHMARK(BM_PoolBuildAndFree)->Arg(1000);
 BENCHMARK(BM_HeapBuildAndFree)->Arg(1000);
+BENCHMARK(BM_PoolRows)->Arg(2000);
+BENCHMARK(BM_HeapRows)->Arg(2000);
 
 // Remembers each run's time per iteration so the pool/heap ratios can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -2,17 +2,12 @@
 // sub-patches, filled with Gouraud and with Phong shading. The pixels written per second
 // are printed as a counter of each run.
 
-#include "base/GlobalSettings.h"
 #include "base/ViewState.h"
-#include "choreography/Light.h"
-#include "geometry/PatchFinder.h"
 #include "geometry/PatchOutput.h"
 #include "geometry/Rasterizer.h"
 #include "geometry/Segment.h"
-#include "material/MaterialLayer.h"
-#include "material/MaterialNode.h"
 #include "render/RenderOptions.h"
-#include "tests/geometry/PatchTestSupport.h"
+#include "tests/geometry/ShadedSphereSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,27 +28,8 @@ struct CountingFrame : ViewOutput {
 };
 
 void ZBufferFrame(benchmark::State& state) {
-    test::Model m;
-    test::BuildSphere(m, 32, 15, 220.0f);
-    Segment segment;
-    segment.displaySplines = m.list;
-    auto* material = new ConstantMaterial;
-    material->surface.color[0] = 0.9f;
-    material->surface.color[1] = 0.6f;
-    material->surface.color[2] = 0.3f;
-    material->surface.specularity = 0.8f;
-    for (float& a : material->surface.ambiance)
-        a = 0.1f;
-    auto* layer = new MaterialLayer;
-    layer->material = material;
-    segment.layers = layer;
-    BuildPatches(&segment);
-
-    SubdivisionCount = 64;
-    DeriveSubdivisionSettings(false);
-    DefaultLight.direction = {0.3f, -0.4f, -0.866f};
-    DefaultLight.direction.Normalize();
-    DefaultLight.colour = {1.0f, 1.0f, 1.0f};
+    test::ShadedSphere sphere(32, 15, 220.0f, 64);
+    Segment& segment = sphere.segment;
 
     ViewState view;
     view.TakeClientRect(0, 0, 639, 479);
@@ -76,13 +52,6 @@ void ZBufferFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frame.pixels), benchmark::Counter::kIsRate);
 
     view.FreeBackBuffer();
-    FreeSegmentPatches(&segment);
-    segment.displaySplines = nullptr;
-    segment.layers = nullptr;
-    delete layer;
-    delete material;
-    SubdivisionCount = 4;
-    DeriveSubdivisionSettings(false);
 }
 BENCHMARK(ZBufferFrame)
     ->ArgName("options")

@@ -58,11 +58,12 @@ SurfaceValues StoredSurface(const MaterialNode* material) {
 
 class AttributeReader {
 public:
-    AttributeReader(std::FILE* stream, std::int16_t version, std::int16_t pathMode, Segment* root)
-        : file(stream), lines(stream), version(version), pathMode(pathMode), root(root) {}
+    AttributeReader(DocumentReader& lines, std::int16_t version, std::int16_t pathMode,
+                    Segment* root)
+        : lines(lines), version(version), pathMode(pathMode), root(root) {}
 
-    std::FILE* file;
-    DocumentReader lines;
+    DocumentReader& lines; // the header read already
+
     std::int16_t version;
     std::int16_t pathMode;
     Segment* root;
@@ -232,7 +233,7 @@ private:
         if (!ReadMaps(s, mapMode))
             return false;
         if (lastOldMaterial != nullptr)
-            lastOldMaterial->ReadParameters(file);
+            lastOldMaterial->ReadParameters(lines.Stream());
         return version < 2 || SkipNumberLine();
     }
 
@@ -423,22 +424,22 @@ void HandLayersToEmitter(Segment* s, ParticleEmitter* emitter) {
 
 std::int16_t LoadAttributeFile(Figure* figure) {
     SetBaseDirectory(figure->fileName.DirectoryPart());
-    std::FILE* f = OpenProjectStream(SideFileName(figure->fileName, ".att").CStr(), "r");
+    const ScopedStream f(OpenProjectStream(SideFileName(figure->fileName, ".att").CStr(), "r"));
     std::int16_t result = kAttributesCannotLoad;
     if (f != nullptr) {
-        DocumentReader header(f);
+        DocumentReader lines(f.get());
         DocumentHeader h;
-        const char* line = header.NextLine();
+        const char* line = lines.NextLine();
         if (line != nullptr &&
             CLocaleScan(line, "%255s %hd %hd %hd %hd %hd %hd", h.tag, &h.version, &h.numbers[0],
                         &h.numbers[1], &h.numbers[2], &h.numbers[3], &h.numbers[4]) == 7) {
             if (std::strncmp(h.tag, kAttributeTag, 4) != 0)
                 result = kAttributesWrongTag;
-            else if (header.NextLine() != nullptr)
+            else if (lines.NextLine() != nullptr)
                 result = kAttributesRead;
         }
         if (result == kAttributesRead) {
-            AttributeReader reader(f, h.version, h.PathPlatform(), figure->root);
+            AttributeReader reader(lines, h.version, h.PathPlatform(), figure->root);
             bool read = true;
             if (h.version < 4) {
                 read = reader.ReadAttributesOld(figure->root);
@@ -451,7 +452,6 @@ std::int16_t LoadAttributeFile(Figure* figure) {
             if (!read)
                 result = kAttributesBadRecord;
         }
-        std::fclose(f);
     }
     if (result == kAttributesBadRecord)
         AttachParticleLayers(figure->root);

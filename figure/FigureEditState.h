@@ -24,11 +24,22 @@ inline constexpr std::uint32_t kAllAxisLimits = 0xfff;
 // FigureEditState::flags: the pose is stale.
 inline constexpr std::uint32_t kPoseStale = 0x1;
 
+// The template pictures of the views 0 to 5 are window records: the window layer says how
+// they are made and released. Null for both leaves new edit states without them.
+struct FigureEditStateTemplates;
+using MakeFigureTemplates = FigureEditStateTemplates* (*)();
+using ReleaseFigureTemplates = void (*)(FigureEditStateTemplates* images);
+void SetFigureTemplateHooks(MakeFigureTemplates make, ReleaseFigureTemplates release);
+
 struct FigureEditState {
     // Nothing selected, the parent unscaled, and every axis limit of CharacterFlags set:
     // a window on a new figure starts with every axis free whatever another figure's
     // window had cleared.
     FigureEditState();
+    // Releases the template pictures.
+    ~FigureEditState();
+    FigureEditState(const FigureEditState&) = delete;
+    FigureEditState& operator=(const FigureEditState&) = delete;
 
     static void* operator new(std::size_t n) noexcept { return AllocFigureEditState(n); }
     static void operator delete(void* p) noexcept { FreeFigureEditState(p); }
@@ -46,4 +57,6 @@ struct FigureEditState {
     Vector3 parentScaleCopy{1.0f, 1.0f, 1.0f};
     // The posed position of the selected segment.
     Vector3 selectedPosition;
+    // Null when the window layer installed no hooks or they could not be made.
+    FigureEditStateTemplates* templateImages = nullptr;
 };

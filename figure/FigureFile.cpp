@@ -336,10 +336,10 @@ bool BuildPairChain(SkinPair* pair, ControlPoint* a, ControlPoint* b) {
 } // namespace
 
 bool LoadFigureFile(const String& fileName, Segment** root) {
-    std::FILE* f = OpenProjectStream(fileName.CStr(), "r");
+    const ScopedStream f(OpenProjectStream(fileName.CStr(), "r"));
     if (f == nullptr)
         return false;
-    FigureReader reader(f);
+    FigureReader reader(f.get());
     DocumentHeader header;
     bool read = false;
     if (reader.lines.ReadHeader(kFigureTag, &header)) {
@@ -353,7 +353,6 @@ bool LoadFigureFile(const String& fileName, Segment** root) {
             read = ReadFigureSegments(reader, root, 0);
         }
     }
-    std::fclose(f);
     return read;
 }
 
@@ -365,10 +364,10 @@ void WriteFigureSegments(const Segment* first, std::FILE* stream) {
 }
 
 bool ReadSegmentModelHeader(const String& name, Vector3* min, Vector3* max) {
-    std::FILE* f = OpenProjectStream(name.CStr(), "r");
+    const ScopedStream f(OpenProjectStream(name.CStr(), "r"));
     if (f == nullptr)
         return false;
-    DocumentReader lines(f);
+    DocumentReader lines(f.get());
     DocumentHeader header;
     Vector3 low;
     Vector3 high;
@@ -376,7 +375,6 @@ bool ReadSegmentModelHeader(const String& name, Vector3* min, Vector3* max) {
     const bool read = lines.ReadHeader(kModelTag, &header) &&
                       (line = lines.NextLine()) != nullptr &&
                       ScanNumbers(line, &low.x, &low.y, &low.z, &high.x, &high.y, &high.z) == 6;
-    std::fclose(f);
     if (read) {
         *min = low;
         *max = high;

@@ -51,18 +51,6 @@ Vector3 Translation(const Matrix4x3& m) {
     return {m.m[9], m.m[10], m.m[11]};
 }
 
-// diag(1 / s) times the transposed rotation: what undoes the rotation and the scale of
-// ScaleMatrix(s, m).
-Matrix4x3 InverseRotationAndScale(const Matrix4x3& m, const Vector3& s) {
-    Matrix4x3 out;
-    TransposeRotation(m, out);
-    const float inverse[3] = {Inverse(s.x), Inverse(s.y), Inverse(s.z)};
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            out.m[3 * row + column] *= inverse[row];
-    return out;
-}
-
 Vector3 Transformed(const Matrix4x3& m, Vector3 p) {
     return TransformPoint(m, p);
 }
@@ -369,6 +357,16 @@ void PoseSegment(Segment* segment, const PoseParent& parent, float frame, bool e
                  SegmentPlacement& out) {
     BeginSegmentPose(segment, parent, frame, frame, evaluate, out);
     FinishSegmentPose(segment, out);
+}
+
+Matrix4x3 InverseRotationAndScale(const Matrix4x3& m, const Vector3& s) {
+    Matrix4x3 out;
+    TransposeRotation(m, out);
+    const float inverse[3] = {Inverse(s.x), Inverse(s.y), Inverse(s.z)};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            out.m[3 * row + column] *= inverse[row];
+    return out;
 }
 
 PoseParent ChildParent(Segment* segment, const SegmentPlacement& placement) {

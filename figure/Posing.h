@@ -90,6 +90,9 @@ void FinishSegmentPose(const Segment* segment, SegmentPlacement& placement);
 void PoseSegment(Segment* segment, const PoseParent& parent, float frame, bool evaluate,
                  SegmentPlacement& out);
 PoseParent ChildParent(Segment* segment, const SegmentPlacement& placement);
+// diag(1 / s) times the transposed rotation of m, with 1e8 for a zero scale component: what
+// undoes the rotation and the scale of ScaleMatrix(s, m). No translation.
+Matrix4x3 InverseRotationAndScale(const Matrix4x3& m, const Vector3& s);
 
 // What a walk over posed segments does at each segment: Enter before its subtree, Leave after
 // it. Either stops the whole walk by answering false.

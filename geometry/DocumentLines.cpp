@@ -5,59 +5,85 @@
 #include "base/UserInteraction.h"
 
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 
 namespace {
 
-locale_t CNumbers() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
-
-// Integers as a scan stores them: the long the text gives, cut to the field's width.
-template <class Field> int ScanInteger(const char*& text, Field* value) {
-    char* end = nullptr;
-    const long v = strtol_l(text, &end, 10, CNumbers());
-    if (end == text)
-        return 0;
-    *value = static_cast<Field>(v);
-    text = end;
-    return 1;
-}
+// Lines are read from a buffer of this many bytes, refilled when less than a whole line of
+// the longest kind (255 characters, a carriage return and a line feed) is left in it.
+constexpr std::size_t kReadBuffer = 65536;
+constexpr std::size_t kLongestLine = kTextLineSize + 1;
+constexpr char kEndOfText = 0x1A;
 
 } // namespace
 
-int ScanNumber(const char*& text, float* value) {
-    char* end = nullptr;
-    const float v = strtof_l(text, &end, CNumbers());
-    if (end == text)
-        return 0;
-    *value = v;
-    text = end;
-    return 1;
+DocumentReader::DocumentReader(std::FILE* stream)
+    : stream(stream), buffer(new char[kReadBuffer + 1]) {}
+
+DocumentReader::~DocumentReader() {
+    GiveBack();
 }
 
-int ScanNumber(const char*& text, long* value) {
-    return ScanInteger(text, value);
+void DocumentReader::GiveBack() {
+    if (end > begin && stream != nullptr)
+        std::fseek(stream, -static_cast<long>(end - begin), SEEK_CUR);
+    begin = 0;
+    end = 0;
+    // What ended the reading, if anything, is met again where the stream now stands.
+    ended = false;
 }
 
-int ScanNumber(const char*& text, int* value) {
-    return ScanInteger(text, value);
+std::FILE* DocumentReader::Stream() {
+    GiveBack();
+    return stream;
 }
 
-int ScanNumber(const char*& text, std::int16_t* value) {
-    return ScanInteger(text, value);
+bool DocumentReader::AtEnd() {
+    if (ended)
+        return true;
+    if (end == begin)
+        Fill();
+    return end == begin || buffer[begin] == kEndOfText;
+}
+
+void DocumentReader::Fill() {
+    std::memmove(buffer.get(), buffer.get() + begin, end - begin);
+    end -= begin;
+    begin = 0;
+    if (stream != nullptr && !std::feof(stream) && !std::ferror(stream))
+        end += std::fread(buffer.get() + end, 1, kReadBuffer - end, stream);
 }
 
 const char* DocumentReader::NextLine() {
-    // Only a line that fills the buffer reaches its last character.
-    line[sizeof line - 2] = 0;
-    if (ReadTextLine(line, sizeof line, stream) == nullptr || line[sizeof line - 2] != 0)
+    if (ended)
         return nullptr;
-    return line;
+    if (end - begin < kLongestLine)
+        Fill();
+    char* const line = buffer.get() + begin;
+    const char* const stop = buffer.get() + end;
+    const std::size_t longest = kTextLineSize - 2; // what one read can give
+    for (char* c = line;; ++c) {
+        if (static_cast<std::size_t>(c - line) > longest) {
+            ended = true; // the rest must not pass for the next line
+            return nullptr;
+        }
+        if (c == stop || *c == kEndOfText) {
+            // The end of the file, or a read error: nothing comes after. The end-of-text
+            // byte stays unread, so that a reader the stream goes on to ends there too.
+            ended = true;
+            begin = static_cast<std::size_t>(c - buffer.get());
+            if (c == line || (c == stop && std::ferror(stream)))
+                return nullptr;
+            *c = 0;
+            return line;
+        }
+        if (*c == '\n' || (*c == '\r' && c + 1 != stop && c[1] == '\n')) {
+            begin = static_cast<std::size_t>(c - buffer.get()) + (*c == '\n' ? 1 : 2);
+            *c = 0;
+            return line;
+        }
+    }
 }
 
 bool DocumentReader::ReadHeader(const char* tag, DocumentHeader* header) {
@@ -81,12 +107,35 @@ bool DocumentReader::ReadShort(std::int16_t* value) {
     return text != nullptr && ScanNumbers(text, value) == 1;
 }
 
+void DocumentWriter::Text(const char* text) {
+    const std::size_t n = std::strlen(text);
+    if (n + 1 > sizeof buffer) { // goes through the stream's own buffer
+        Flush();
+        std::fwrite(text, 1, n, stream);
+        WriteNewline(stream);
+        return;
+    }
+    Reserve(n + 1);
+    std::memcpy(buffer + used, text, n);
+    used += n;
+    buffer[used++] = '\n';
+}
+
+void DocumentWriter::Reserve(std::size_t bytes) {
+    if (used + bytes > sizeof buffer)
+        Flush();
+}
+
+void DocumentWriter::Flush() {
+    if (used != 0)
+        std::fwrite(buffer, 1, used, stream);
+    used = 0;
+}
+
 void WriteLine(std::FILE* stream, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    const locale_t previous = uselocale(CNumbers());
-    std::vfprintf(stream, format, args);
-    uselocale(previous);
+    CLocalePrintV(stream, format, args);
     va_end(args);
     WriteNewline(stream);
 }

@@ -420,7 +420,8 @@ void PrepareDestination() {
 
 void SetDxfDestination(Spline** slot) {
     dxf.head = slot;
-    PrepareDestination();
+    if (slot != nullptr)
+        PrepareDestination();
 }
 
 int ImportDxf(const String& name) {

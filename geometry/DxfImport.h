@@ -18,7 +18,8 @@
 struct ControlPoint;
 struct Spline;
 
-// The spline list that the next import, or the next edges and faces added, append to.
+// The spline list that the next import, or the next edges and faces added, append to; null
+// lets go of a list that is about to go away (imports then fail).
 void SetDxfDestination(Spline** slot);
 // 1 imported, 0 failed: a file that cannot be opened or is malformed, or Esc. What was made
 // before a failure stays in the destination for the caller to free.

@@ -39,8 +39,9 @@ SubdivisionMaterial MaterialFor(std::uint32_t mode, const Segment& segment, cons
 }
 
 std::int16_t EmitPass(PatchOutput& view, Segment& segment, std::uint32_t mode) {
+    ChunkArrayCursor patches(&segment.patches);
     for (std::size_t i = 0; i < segment.patchCount; ++i) {
-        const Patch* patch = PatchAt(segment.patches, i);
+        const Patch* patch = static_cast<const Patch*>(patches.At(i));
         if (HasHiddenCorner(*patch))
             continue;
         BicubicPatch* b = AllocBicubicPatch();

@@ -113,13 +113,16 @@ bool WriteGroupFile(Segment* segment) {
     std::int16_t groups = 0;
     for (const Group* g = segment->groups; g != nullptr; g = g->next)
         ++groups;
-    WriteLine(f, "%hd", groups);
-    for (const Group* g = segment->groups; g != nullptr; g = g->next) {
-        WriteLine(f, "%f %f %f", g->pivot.x, g->pivot.y, g->pivot.z);
-        WriteLine(f, "%s", g->name.CStr() != nullptr ? g->name.CStr() : "");
-        WriteLine(f, "%hd", static_cast<std::int16_t>(g->memberCount));
-        for (std::uint16_t i = 0; i < g->memberCount; ++i)
-            WriteLine(f, "%ld", static_cast<long>(g->memberIds[i]));
+    {
+        DocumentWriter out(f);
+        out.Numbers(groups);
+        for (const Group* g = segment->groups; g != nullptr; g = g->next) {
+            out.Numbers(Fixed{g->pivot.x}, Fixed{g->pivot.y}, Fixed{g->pivot.z});
+            out.Text(g->name.CStr() != nullptr ? g->name.CStr() : "");
+            out.Numbers(static_cast<std::int16_t>(g->memberCount));
+            for (std::uint16_t i = 0; i < g->memberCount; ++i)
+                out.Numbers(static_cast<long>(g->memberIds[i]));
+        }
     }
     if (!writer.Commit())
         return false;
@@ -129,11 +132,11 @@ bool WriteGroupFile(Segment* segment) {
 
 bool ReadGroupFile(const String& modelName, Group** list) {
     const String source = SideFileName(ResolvedName(modelName), ".grp");
-    std::FILE* f = OpenProjectStream(source.CStr(), "r");
+    const ScopedStream f(OpenProjectStream(source.CStr(), "r"));
     if (f == nullptr)
         return false;
     FreeGroupList(list);
-    DocumentReader lines(f);
+    DocumentReader lines(f.get());
     DocumentHeader header;
     std::int16_t count = 0;
     bool read = lines.ReadHeader(kGroupTag, &header) && lines.ReadShort(&count);
@@ -148,6 +151,5 @@ bool ReadGroupFile(const String& modelName, Group** list) {
         tail = &group->next;
         read = ReadGroup(lines, group);
     }
-    std::fclose(f);
     return read;
 }

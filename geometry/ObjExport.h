@@ -25,6 +25,11 @@ bool ObjWriteAndClose();
 // Drops the open file and the stored quads.
 void ObjAbandon();
 
+// The order in which the writer places quads, given as four 1-based vertex indices each:
+// every quad that shares an edge with those placed before it as soon as it does, the
+// others after. Fills `placed` with quad numbers and answers how many were placed.
+std::size_t OrderObjQuads(const std::uint16_t* faces, std::size_t quads, std::uint16_t* placed);
+
 // The quads stored so far, and dropping those stored after a mark.
 std::size_t ObjMark();
 void ObjRewind(std::size_t mark);

@@ -10,6 +10,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -39,6 +41,15 @@ public:
             if (slots[i] == e)
                 return &slots[i];
         }
+    }
+    Entry* Find(const Entry& e) { return const_cast<Entry*>(std::as_const(*this).Find(e)); }
+
+    // Room for `entries` without growing again; false when it cannot be had.
+    bool Reserve(std::size_t entries) {
+        while (2 * entries > capacity)
+            if (!Grow())
+                return false;
+        return true;
     }
 
     // False when the table cannot grow.
@@ -95,20 +106,10 @@ std::uint64_t Mix(std::uint64_t h) {
 }
 
 // A set of corner ids, sorted, without repeats.
+// A set of corner ids, sorted, without repeats.
 struct IdSet {
     std::int32_t ids[4];
     std::uint8_t count;
-    bool used;
-
-    std::size_t Hash() const {
-        std::uint64_t h = count;
-        for (int i = 0; i < count; ++i)
-            h = Mix(h * 31 + static_cast<std::uint32_t>(ids[i]));
-        return static_cast<std::size_t>(h);
-    }
-    bool operator==(const IdSet& o) const {
-        return count == o.count && std::equal(ids, ids + count, o.ids);
-    }
 };
 
 // The distinct ids among the first n of the key, sorted.
@@ -122,6 +123,148 @@ IdSet DistinctIds(const std::int32_t* ids, int n) {
             std::swap(s.ids[j - 1], s.ids[j]);
     return s;
 }
+
+// A growing array in the counted heap; Push is false when it cannot grow.
+template <class T> class CountedArray {
+public:
+    CountedArray() = default;
+    ~CountedArray() { CountedFree(items); }
+    CountedArray(const CountedArray&) = delete;
+    CountedArray& operator=(const CountedArray&) = delete;
+
+    bool Push(const T& item) {
+        if (size == capacity) {
+            const std::size_t grown = capacity == 0 ? 1024 : 2 * capacity;
+            auto* fresh = static_cast<T*>(CountedAlloc(grown * sizeof(T)));
+            if (fresh == nullptr)
+                return false;
+            if (size != 0)
+                std::memcpy(fresh, items, size * sizeof(T));
+            CountedFree(items);
+            items = fresh;
+            capacity = grown;
+        }
+        items[size++] = item;
+        return true;
+    }
+    const T& operator[](std::size_t i) const { return items[i]; }
+    std::size_t Size() const { return size; }
+
+private:
+    T* items = nullptr;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+};
+
+// The last of an id's entries in the list of the patches that have it as a corner id.
+struct IdEntry {
+    std::int32_t id;
+    std::uint32_t last; // 1 + the index of the entry, 0 for none
+    bool used;
+
+    std::size_t Hash() const {
+        return static_cast<std::size_t>(Mix(static_cast<std::uint32_t>(id)));
+    }
+    bool operator==(const IdEntry& o) const { return id == o.id; }
+};
+
+// The patches found so far by their corner ids, for the duplicate tests: whether some patch
+// has all of a set of ids among its own. Each patch is listed under each of its distinct
+// ids; a test walks the list of one id of the set. This keeps four entries per patch where
+// a table of every subset of a patch's ids would keep fourteen, in a table scattered over
+// many megabytes once a model has tens of thousands of patches.
+class PatchesById {
+public:
+    PatchesById() = default;
+    ~PatchesById() { CountedFree(dense); }
+    PatchesById(const PatchesById&) = delete;
+    PatchesById& operator=(const PatchesById&) = delete;
+
+    // The ids the corners can have lie from `lowest` to `highest`: when they are dense, as
+    // a program's models number their points, the lists are found by a table of the range
+    // instead of a hash. False when memory runs out.
+    bool ExpectIds(std::int64_t lowest, std::int64_t highest, std::size_t points) {
+        if (highest < lowest || highest - lowest >= static_cast<std::int64_t>(4 * points + 64))
+            return true;
+        denseSize = static_cast<std::size_t>(highest - lowest + 1);
+        dense = static_cast<std::uint32_t*>(CountedAlloc(denseSize * sizeof(std::uint32_t)));
+        denseLowest = lowest;
+        return dense != nullptr;
+    }
+
+    bool Contains(const IdSet& s) const {
+        for (std::uint32_t at = Last(s.ids[0]); at != 0;) {
+            const ListEntry& e = entries[at - 1];
+            const PatchIds& p = patchIds[e.patch];
+            bool all = true;
+            for (int i = 1; i < s.count && all; ++i) // the first is the list's own
+                all = std::find(p.ids, p.ids + 4, s.ids[i]) != p.ids + 4;
+            if (all)
+                return true;
+            at = e.previous;
+        }
+        return false;
+    }
+
+    // False when memory runs out.
+    bool Add(const IdSet& ids) {
+        const auto patch = static_cast<std::uint32_t>(patchIds.Size());
+        PatchIds all;
+        for (int i = 0; i < 4; ++i) // the missing ones repeat the last
+            all.ids[i] = ids.ids[std::min(i, ids.count - 1)];
+        if (!patchIds.Push(all))
+            return false;
+        for (int i = 0; i < ids.count; ++i) {
+            if (!entries.Push({patch, Last(ids.ids[i])}) ||
+                !SetLast(ids.ids[i], static_cast<std::uint32_t>(entries.Size())))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct ListEntry {
+        std::uint32_t patch;
+        std::uint32_t previous; // 1 + the index of the id's entry before, 0 for none
+    };
+    struct PatchIds {
+        std::int32_t ids[4];
+    };
+
+    std::uint32_t* DenseSlot(std::int32_t id) const {
+        const std::int64_t at = std::int64_t{id} - denseLowest;
+        if (dense == nullptr || at < 0 || at >= static_cast<std::int64_t>(denseSize))
+            return nullptr;
+        return dense + at;
+    }
+
+    // 1 + the index of the id's last entry, 0 for none.
+    std::uint32_t Last(std::int32_t id) const {
+        if (const std::uint32_t* slot = DenseSlot(id))
+            return *slot;
+        const IdEntry* e = byId.Find({id, 0, false});
+        return e != nullptr ? e->last : 0;
+    }
+
+    bool SetLast(std::int32_t id, std::uint32_t last) {
+        if (std::uint32_t* slot = DenseSlot(id)) {
+            *slot = last;
+            return true;
+        }
+        if (IdEntry* e = byId.Find({id, 0, false})) {
+            e->last = last;
+            return true;
+        }
+        return byId.Insert({id, last, false});
+    }
+
+    CountedArray<PatchIds> patchIds;
+    CountedArray<ListEntry> entries;
+    HashSet<IdEntry> byId; // the ids outside the dense table
+    std::uint32_t* dense = nullptr;
+    std::size_t denseSize = 0;
+    std::int64_t denseLowest = 0;
+};
 
 // A position compared exactly, as the search compares positions.
 struct PositionEntry {
@@ -143,8 +286,10 @@ struct SplineOfPoint {
     std::int32_t spline;
     bool used;
 
+    // By address, a point to a slot: the points of a spline usually lie in memory in the
+    // order they are met, and so their entries then lie together as well.
     std::size_t Hash() const {
-        return static_cast<std::size_t>(Mix(reinterpret_cast<std::uintptr_t>(point)));
+        return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(point) >> 6);
     }
     bool operator==(const SplineOfPoint& o) const { return point == o.point; }
 };
@@ -216,7 +361,8 @@ Slot Reversed(const Span& s) {
 
 class Finder {
 public:
-    Finder(const ColorGroup* groups, RecordChunk** array) : groups(groups), array(array) {}
+    Finder(const ColorGroup* groups, RecordChunk** array)
+        : groups(groups), array(array), records(array) {}
 
     FindPatchesResult Run(Spline* splines, std::uint16_t* count);
 
@@ -240,11 +386,12 @@ private:
 
     const ColorGroup* groups;
     RecordChunk** array;
+    ChunkArrayCursor records; // where the next record goes
     std::uint16_t found = 0;
     FindPatchesResult status = FindPatchesResult::Finished;
     std::uint32_t membersToPoll = kMembersPerPoll;
 
-    HashSet<IdSet> knownIds;             // every subset of every patch's corner ids
+    PatchesById known;
     HashSet<PositionEntry> firstCorners; // corner 0 of every triangle
     HashSet<SplineOfPoint> splineOf;
 
@@ -285,6 +432,17 @@ bool Finder::Poll() {
 }
 
 bool Finder::IndexSplines(Spline* splines) {
+    std::size_t points = 0;
+    std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+    for (Spline* s = splines; s != nullptr; s = s->next)
+        for (const ControlPoint* p = s->first; p != nullptr; p = p->NextInWalk()) {
+            ++points;
+            lowest = std::min<std::int64_t>(lowest, p->id);
+            highest = std::max<std::int64_t>(highest, p->id);
+        }
+    if (!splineOf.Reserve(points) || !known.ExpectIds(lowest, highest, points))
+        return false;
     std::int32_t index = 0;
     for (Spline* s = splines; s != nullptr; s = s->next, ++index)
         for (ControlPoint* p = s->first; p != nullptr; p = p->NextInWalk())
@@ -361,7 +519,7 @@ bool Finder::OnOneSpline(ControlPoint* const* points, int n) const {
 }
 
 bool Finder::TriangleKnown(const std::int32_t key[4]) const {
-    return knownIds.Find(DistinctIds(key, 3)) != nullptr;
+    return known.Contains(DistinctIds(key, 3));
 }
 
 bool Finder::QuadKnown(const std::int32_t key[4]) const {
@@ -370,7 +528,7 @@ bool Finder::QuadKnown(const std::int32_t key[4]) const {
         for (int i = 0, k = 0; i < 4; ++i)
             if (i != lacking)
                 rest[k++] = key[i];
-        if (knownIds.Find(DistinctIds(rest, 3)) != nullptr)
+        if (known.Contains(DistinctIds(rest, 3)))
             return true;
     }
     return false;
@@ -504,22 +662,15 @@ void Finder::AddPatch(const std::int32_t key[4], ControlPoint* const corners[4],
         status = FindPatchesResult::TooManyPatches;
         return;
     }
-    auto* patch = static_cast<Patch*>(ChunkArrayGrow(array, found, sizeof(Patch)));
+    auto* patch = static_cast<Patch*>(records.Grow(found, sizeof(Patch)));
     if (patch == nullptr) {
         status = FindPatchesResult::OutOfMemory;
         return;
     }
     // Index first: a record is counted only when a later search can see it.
-    const IdSet ids = DistinctIds(key, 4);
-    for (unsigned subset = 1; subset < (1u << ids.count); ++subset) {
-        IdSet part{};
-        for (int i = 0; i < ids.count; ++i)
-            if ((subset & (1u << i)) != 0)
-                part.ids[part.count++] = ids.ids[i];
-        if (!knownIds.Insert(part)) {
-            status = FindPatchesResult::OutOfMemory;
-            return;
-        }
+    if (!known.Add(DistinctIds(key, 4))) {
+        status = FindPatchesResult::OutOfMemory;
+        return;
     }
     if (corners[3] == corners[0] && !firstCorners.Insert({*corners[0]->position, false})) {
         status = FindPatchesResult::OutOfMemory;
@@ -551,8 +702,9 @@ FindPatchesResult FindPatches(Spline* splines, const ColorGroup* groups, RecordC
 }
 
 void FreeSegmentPatches(Segment* segment) {
+    ChunkArrayCursor patches(&segment->patches);
     for (std::size_t i = 0; i < segment->patchCount; ++i)
-        if (Patch* p = PatchAt(segment->patches, i))
+        if (auto* p = static_cast<Patch*>(patches.At(i)))
             FreePatchMaterial(*p);
     ChunkArrayFree(segment->patches);
     segment->patches = nullptr;

@@ -41,15 +41,40 @@ bool PointWeld::CellOf(const Vector3& p, Cell* cell) {
     return true;
 }
 
+namespace {
+
+// The cells along one axis that can hold a point within the tolerance of v: its own, and of
+// the two beside it the one whose side v lies near (cells are twice the tolerance wide, so
+// the other is too far). Far from the origin, where the cell position of v is coarse, and
+// where the cells are clamped, both are taken.
+struct AxisCells {
+    std::int64_t first;
+    std::int64_t last;
+};
+
+AxisCells CellsNear(float v, std::int64_t cell) {
+    const double t = v / kCellSize;
+    if (std::fabs(t) > 1e9)
+        return {cell - 1, cell + 1};
+    constexpr double kMargin = 1e-6; // of a cell: more than the rounding of t, never a weld
+    const double within = t - std::floor(t);
+    return {within < 0.5 + kMargin ? cell - 1 : cell, within > 0.5 - kMargin ? cell + 1 : cell};
+}
+
+} // namespace
+
 std::int32_t PointWeld::Find(const Vector3& p) const {
     Cell centre;
     if (!CellOf(p, &centre))
         return -1;
+    const AxisCells xs = CellsNear(p.x, centre.x);
+    const AxisCells ys = CellsNear(p.y, centre.y);
+    const AxisCells zs = CellsNear(p.z, centre.z);
     std::int32_t best = -1;
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-        for (std::int64_t dy = -1; dy <= 1; ++dy)
-            for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                const auto found = cells.find({centre.x + dx, centre.y + dy, centre.z + dz});
+    for (std::int64_t x = xs.first; x <= xs.last; ++x)
+        for (std::int64_t y = ys.first; y <= ys.last; ++y)
+            for (std::int64_t z = zs.first; z <= zs.last; ++z) {
+                const auto found = cells.find({x, y, z});
                 if (found == cells.end())
                     continue;
                 for (const Entry& e : found->second)

@@ -113,8 +113,9 @@ bool QtmWriteSegment(bool isChild, const Matrix4x3& matrix, Segment* segment) {
         return true;
     if (!BuildPatches(segment))
         return false;
+    ChunkArrayCursor patches(&segment->patches);
     for (std::size_t i = 0; i < segment->patchCount; ++i)
-        QtmConvertPatch(*PatchAt(segment->patches, i));
+        QtmConvertPatch(*static_cast<const Patch*>(patches.At(i)));
     QtmWriteTables();
     return true;
 }

@@ -107,16 +107,34 @@ std::int64_t Saturate(double value) {
     return static_cast<std::int64_t>(value);
 }
 
+// std::floor and std::ceil without a library call (the processors this builds for round
+// only through one), for the values Saturate keeps: beyond them it saturates anyway.
+double Floor(double value) {
+    if (!(value > -kCoordinateLimit && value < kCoordinateLimit))
+        return value;
+    const auto whole = static_cast<double>(static_cast<std::int64_t>(value));
+    return whole > value ? whole - 1.0 : whole;
+}
+
+double Ceil(double value) {
+    if (!(value > -kCoordinateLimit && value < kCoordinateLimit))
+        return value;
+    const auto whole = static_cast<double>(static_cast<std::int64_t>(value));
+    return whole < value ? whole + 1.0 : whole;
+}
+
 std::int64_t SaturatedCeil(double value) {
-    return Saturate(std::ceil(value));
+    return Saturate(Ceil(value));
 }
 
 std::int64_t SaturatedFloor(double value) {
-    return Saturate(std::floor(value));
+    return Saturate(Floor(value));
 }
 
+// The low byte of the truncated value, clamped; a cast truncates as std::trunc would for
+// every value between the clamps.
 std::uint8_t ColourByte(float component) {
-    const float scaled = std::trunc(component * 255.0f);
+    const float scaled = component * 255.0f;
     if (!(scaled > 0.0f))
         return 0;
     return scaled >= 255.0f ? 255 : static_cast<std::uint8_t>(scaled);
@@ -203,12 +221,12 @@ Vector3 SurfacePoint(const RasterContext& c, std::int64_t x, std::int64_t y, flo
 }
 
 void EvaluatePixelMaterials(const RasterContext& c, const Vector3& point, float shade[3]) {
-    SurfaceValues local;
-    InitSurfaceValues(local);
     if (c.pixelMaterials == nullptr || !ShowDecals(c)) {
         std::copy_n(c.surface.color, 3, shade);
         return;
     }
+    SurfaceValues local;
+    InitSurfaceValues(local);
     Vector3 q;
     AddVectors(q, point, c.translation);
     TransformPoint(c.rotation, q);

@@ -1,6 +1,7 @@
 #include "geometry/RibExport.h"
 
 #include "base/CLocale.h"
+#include "base/Memory.h"
 #include "geometry/BicubicPatch.h"
 #include "geometry/ExportStream.h"
 #include "geometry/OutputName.h"
@@ -96,9 +97,10 @@ void RibWritePatches(RecordChunk* patches, std::size_t count) {
     std::FILE* f = rib.Stream();
     if (f == nullptr)
         return;
+    ChunkArrayCursor records(&patches);
     for (std::size_t i = 0; i < count; ++i) {
         BicubicPatch p;
-        PatchToBicubic(*PatchAt(patches, i), IdentityMatrix, p);
+        PatchToBicubic(*static_cast<const Patch*>(records.At(i)), IdentityMatrix, p);
         Vector3 b[4][4];
         ControlGrid(p, b);
         WriteRecord(f, b);

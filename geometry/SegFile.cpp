@@ -26,36 +26,61 @@ constexpr std::uint16_t kWrittenFlags = 0xff9f;
 
 // ---- writing ------------------------------------------------------------------------
 
-bool CountsFit(const Spline* list) {
-    long splines = 0;
-    for (const Spline* s = list; s != nullptr; s = s->next, ++splines) {
-        if (!FitsShort(CountControlPoints(s->first)))
-            return false;
+// The point count of every spline, when each and the number of splines fit "%hd". Eight
+// splines are walked at a time, a point of each in turn, so that waiting for the points to
+// come from memory overlaps.
+bool CountPoints(const Spline* list, std::vector<std::int16_t>* counts) {
+    constexpr std::size_t kLanes = 8;
+    std::vector<const ControlPoint*> firsts;
+    for (const Spline* s = list; s != nullptr; s = s->next)
+        firsts.push_back(s->first);
+    if (!FitsShort(static_cast<long>(firsts.size())))
+        return false;
+    for (std::size_t base = 0; base < firsts.size(); base += kLanes) {
+        const std::size_t lanes = std::min(kLanes, firsts.size() - base);
+        const ControlPoint* at[kLanes] = {};
+        long n[kLanes] = {};
+        std::copy_n(firsts.begin() + static_cast<std::ptrdiff_t>(base), lanes, at);
+        for (bool walking = true; walking;) {
+            walking = false;
+            for (std::size_t k = 0; k < lanes; ++k) {
+                if (at[k] == nullptr)
+                    continue;
+                ++n[k];
+                at[k] = at[k]->NextInWalk();
+                walking = true;
+            }
+        }
+        for (std::size_t k = 0; k < lanes; ++k) {
+            if (!FitsShort(n[k]))
+                return false;
+            counts->push_back(static_cast<std::int16_t>(n[k]));
+        }
     }
-    return FitsShort(splines);
+    return true;
 }
 
-void WriteBias(std::FILE* f, float alpha, float gamma, float magnitude) {
+void WriteBias(DocumentWriter& out, float alpha, float gamma, float magnitude) {
     if (alpha == 0.0f && gamma == 0.0f && magnitude == 1.0f)
-        WriteLine(f, "0");
+        out.Text("0");
     else
-        WriteLine(f, "%g %g %g", alpha, gamma, magnitude);
+        out.Numbers(alpha, gamma, magnitude);
 }
 
-void WritePoint(std::FILE* f, const ControlPoint* p) {
+void WritePoint(DocumentWriter& out, const ControlPoint* p) {
     const auto flags = static_cast<std::int16_t>(p->flags & kWrittenFlags);
     const std::int16_t attached = p->attachedTo != nullptr ? 1 : 0;
     const long id = p->id;
     if (p->IsHook())
-        WriteLine(f, "%hd %hd %ld %f", flags, attached, id, AsHook(p)->parameter);
+        out.Numbers(flags, attached, id, Fixed{AsHook(p)->parameter});
     else
-        WriteLine(f, "%hd %hd %ld", flags, attached, id);
+        out.Numbers(flags, attached, id);
     if (p->attachedTo != nullptr)
-        WriteLine(f, "%ld", static_cast<long>(p->attachedTo->id));
+        out.Numbers(static_cast<long>(p->attachedTo->id));
     else
-        WriteLine(f, "%g %g %g", p->position->x, p->position->y, p->position->z);
-    WriteBias(f, p->alphaIn, p->gammaIn, p->magnitudeIn);
-    WriteBias(f, p->alphaOut, p->gammaOut, p->magnitudeOut);
+        out.Numbers(p->position->x, p->position->y, p->position->z);
+    WriteBias(out, p->alphaIn, p->gammaIn, p->magnitudeIn);
+    WriteBias(out, p->alphaOut, p->gammaOut, p->magnitudeOut);
 }
 
 // ---- reading ------------------------------------------------------------------------
@@ -94,25 +119,23 @@ class FirstPointById {
 public:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-    explicit FirstPointById(const std::vector<ControlPoint*>& points) {
-        if (points.empty())
+    // The ids of the points in file order.
+    explicit FirstPointById(const std::vector<std::int32_t>& ids) {
+        if (ids.empty())
             return;
-        lowest = points.front()->id;
-        std::int64_t highest = lowest;
-        for (const ControlPoint* p : points) {
-            lowest = std::min<std::int64_t>(lowest, p->id);
-            highest = std::max<std::int64_t>(highest, p->id);
-        }
-        const auto n = static_cast<std::int64_t>(points.size());
+        const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+        lowest = *low;
+        const std::int64_t highest = *high;
+        const auto n = static_cast<std::int64_t>(ids.size());
         if (highest - lowest < 4 * n + 64) {
             table.assign(static_cast<std::size_t>(highest - lowest + 1), kNone);
             for (std::uint32_t i = static_cast<std::uint32_t>(n); i-- > 0;)
-                table[static_cast<std::size_t>(points[i]->id - lowest)] = i;
+                table[static_cast<std::size_t>(ids[i] - lowest)] = i;
             return;
         }
-        sorted.resize(points.size());
-        for (std::uint32_t i = 0; i < points.size(); ++i)
-            sorted[i] = {points[i]->id, i};
+        sorted.resize(ids.size());
+        for (std::uint32_t i = 0; i < ids.size(); ++i)
+            sorted[i] = {ids[i], i};
         std::sort(sorted.begin(), sorted.end());
     }
 
@@ -144,25 +167,29 @@ class SegReader {
 public:
     explicit SegReader(DocumentReader& lines) : lines(lines) {}
 
-    void ReadSplines(std::int16_t count, std::int16_t fileVersion) {
+    // False when the file ends before the last spline.
+    bool ReadSplines(std::int16_t count, std::int16_t fileVersion) {
         version = fileVersion;
         for (std::int16_t i = 0; i < count; ++i) {
             std::int16_t points = 0;
             if (!lines.ReadShort(&points) || !ReadSpline(points))
-                return;
+                return false;
         }
+        return true;
     }
 
     // Stacks, then positions below the tops, then ids; the list is complete afterwards.
     Spline* Finish(std::int32_t idOffset) {
         ResolveAttachments();
         PlaceAttachedPoints();
-        for (ControlPoint* p : points) {
+        for (std::size_t i = 0; i < points.size(); ++i) {
             // Ids near the top of the range wrap rather than overflow.
-            if (idOffset > 0)
-                p->id = static_cast<std::int32_t>(static_cast<std::uint32_t>(p->id) +
-                                                  static_cast<std::uint32_t>(idOffset));
-            largestId = p == points.front() ? p->id : std::max(largestId, p->id);
+            if (idOffset > 0) {
+                ids[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(ids[i]) +
+                                                   static_cast<std::uint32_t>(idOffset));
+                points[i]->id = ids[i];
+            }
+            largestId = i == 0 ? ids[i] : std::max(largestId, ids[i]);
         }
         return head;
     }
@@ -214,9 +241,12 @@ private:
         p->magnitudeOut = in.bias[5];
         Link(spline, last, p);
         last = p;
-        if (in.attached != 0)
+        if (in.attached != 0) {
             pending.push_back({static_cast<std::uint32_t>(points.size()), in.aboveId});
+            attachedHooks = attachedHooks || p->IsHook();
+        }
         points.push_back(p);
+        ids.push_back(p->id);
         return true;
     }
 
@@ -276,43 +306,46 @@ private:
     void ResolveAttachments() {
         if (pending.empty())
             return;
-        const FirstPointById byId(points);
+        const FirstPointById byId(ids);
         // The top of each point's stack, as a union-find forest with path halving.
-        std::vector<std::uint32_t> top(points.size());
+        top.resize(points.size());
         std::iota(top.begin(), top.end(), 0u);
-        const auto findTop = [&top](std::uint32_t i) {
-            while (top[i] != i) {
-                top[i] = top[top[i]];
-                i = top[i];
-            }
-            return i;
-        };
+        std::vector<bool> hasBelow(points.size());
         for (const auto& [index, aboveId] : pending) {
             const std::uint32_t above = byId.Find(aboveId);
-            if (above == FirstPointById::kNone)
+            if (above == FirstPointById::kNone || above == index || hasBelow[above] ||
+                TopOf(above) == index)
                 continue;
             ControlPoint* p = points[index];
             ControlPoint* f = points[above];
-            if (above == index || f->attachedBelow != nullptr || findTop(above) == index)
-                continue;
             p->attachedTo = f;
             f->attachedBelow = p;
-            top[index] = findTop(above);
+            hasBelow[above] = true;
+            top[index] = TopOf(above);
         }
+    }
+
+    std::uint32_t TopOf(std::uint32_t i) {
+        while (top[i] != i) {
+            top[i] = top[top[i]];
+            i = top[i];
+        }
+        return i;
     }
 
     // Every point below a top takes its position, except a hook, which lies on the span
     // from the point directly above it. Plain points are placed first so that every span
     // end has its position when the hooks are placed.
     void PlaceAttachedPoints() {
-        for (ControlPoint* t : points) {
-            if (t->attachedTo != nullptr)
-                continue;
-            for (ControlPoint* m = t->attachedBelow; m != nullptr; m = m->attachedBelow) {
-                if (!m->IsHook())
-                    *m->position = *t->position;
-            }
+        for (const auto& [index, aboveId] : pending) {
+            ControlPoint* m = points[index];
+            if (m->attachedTo != nullptr && !m->IsHook())
+                *m->position = *points[TopOf(index)]->position;
         }
+        if (!attachedHooks)
+            return;
+        // Hooks may lie on spans that end at other hooks: they are placed stack by stack in
+        // the order of the file, each from the top down.
         for (ControlPoint* t : points) {
             if (t->attachedTo != nullptr)
                 continue;
@@ -338,7 +371,10 @@ private:
     Spline* head = nullptr;
     Spline** tail = &head;
     std::vector<ControlPoint*> points;
+    std::vector<std::int32_t> ids; // of the points, in file order
     std::vector<std::pair<std::uint32_t, long>> pending;
+    std::vector<std::uint32_t> top;
+    bool attachedHooks = false;
 };
 
 // Reads a side file of the model into its list when it exists, and logs one that fails.
@@ -358,7 +394,8 @@ template <class Read> void ReadSideFile(const String& name, const char* complain
 } // namespace
 
 bool WriteSegmentFile(Segment* segment, const String& name, Spline* list) {
-    if (!CountsFit(list)) {
+    std::vector<std::int16_t> counts;
+    if (!CountPoints(list, &counts)) {
         ShowTooManyToSave();
         return false;
     }
@@ -368,21 +405,28 @@ bool WriteSegmentFile(Segment* segment, const String& name, Spline* list) {
         return false;
     std::FILE* f = writer.Stream();
     WriteDocumentHeader(f, kSegTag, kSegFileVersion);
-    Vector3 min;
-    Vector3 max;
-    SplineListBounds(list, min, max, false);
-    WriteLine(f, "%g %g %g %g %g %g", min.x, min.y, min.z, max.x, max.y, max.z);
-    const Vector3 pivot = segment->pivot != nullptr ? *segment->pivot : Vector3{};
-    WriteLine(f, "%g %g %g", pivot.x, pivot.y, pivot.z);
-    std::int16_t splines = 0;
-    for (const Spline* s = list; s != nullptr; s = s->next)
-        ++splines;
-    WriteLine(f, "%hd", splines);
-    RenumberControlPoints(list, &segment->maxPointId);
-    for (const Spline* s = list; s != nullptr; s = s->next) {
-        WriteLine(f, "%hd", static_cast<std::int16_t>(CountControlPoints(s->first)));
-        for (const ControlPoint* p = s->first; p != nullptr; p = p->NextInWalk())
-            WritePoint(f, p);
+    {
+        DocumentWriter out(f);
+        Vector3 min;
+        Vector3 max;
+        SplineListBounds(list, min, max, false);
+        out.Numbers(min.x, min.y, min.z, max.x, max.y, max.z);
+        const Vector3 pivot = segment->pivot != nullptr ? *segment->pivot : Vector3{};
+        out.Numbers(pivot.x, pivot.y, pivot.z);
+        out.Numbers(static_cast<std::int16_t>(counts.size()));
+        RenumberControlPoints(list, &segment->maxPointId);
+        std::size_t spline = 0;
+        for (const Spline* s = list; s != nullptr; s = s->next) {
+            out.Numbers(counts[spline++]);
+            for (const ControlPoint* p = s->first; p != nullptr; p = p->NextInWalk()) {
+                // What the next point needs comes from memory while this one is written.
+                if (const ControlPoint* next = p->NextInWalk()) {
+                    __builtin_prefetch(next->position);
+                    __builtin_prefetch(next->next);
+                }
+                WritePoint(out, p);
+            }
+        }
     }
     if (!writer.Commit())
         return false;
@@ -391,24 +435,22 @@ bool WriteSegmentFile(Segment* segment, const String& name, Spline* list) {
 }
 
 bool ReadSegmentFile(const String& name, Spline*** splineSlot, Vector3** pivotSlot, Vector3* boxMin,
-                     Vector3* boxMax, std::int32_t* idOffset) {
+                     Vector3* boxMax, std::int32_t* idOffset, bool* complete) {
     const String source = ResolvedName(name);
-    std::FILE* f = OpenProjectStream(source.CStr(), "r");
+    const ScopedStream f(OpenProjectStream(source.CStr(), "r"));
     if (f == nullptr)
         return false;
     const bool loading = *idOffset == 0;
     if (loading) {
         SegmentFileEntry* entry = AllocSegmentFileEntry();
-        if (entry == nullptr) {
-            std::fclose(f);
+        if (entry == nullptr)
             return false;
-        }
         entry->useCount = 1;
         *splineSlot = &entry->splines;
         *pivotSlot = &entry->pivot;
     }
 
-    DocumentReader lines(f);
+    DocumentReader lines(f.get());
     SegReader reader(lines);
     DocumentHeader header;
     Vector3 min;
@@ -416,6 +458,7 @@ bool ReadSegmentFile(const String& name, Spline*** splineSlot, Vector3** pivotSl
     Vector3 pivot;
     std::int16_t splines = 0;
     const char* line = nullptr;
+    bool whole = false;
     if (lines.ReadHeader(kSegTag, &header) && (line = lines.NextLine()) != nullptr &&
         ScanNumbers(line, &min.x, &min.y, &min.z, &max.x, &max.y, &max.z) == 6) {
         *boxMin = min;
@@ -424,13 +467,14 @@ bool ReadSegmentFile(const String& name, Spline*** splineSlot, Vector3** pivotSl
             ScanNumbers(line, &pivot.x, &pivot.y, &pivot.z) == 3) {
             **pivotSlot = pivot;
             if (lines.ReadShort(&splines))
-                reader.ReadSplines(splines, header.version);
+                whole = reader.ReadSplines(splines, header.version);
         }
     }
     Spline* list = reader.Finish(loading ? 0 : *idOffset);
-    std::fclose(f);
     AppendList(*splineSlot, list);
     *idOffset = reader.LargestId();
+    if (complete != nullptr)
+        *complete = whole;
     return true;
 }
 

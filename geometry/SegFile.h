@@ -24,9 +24,10 @@ bool WriteSegmentFile(Segment* segment, const String& name, Spline* list);
 // are pointed at its fields. Any other offset imports: the new splines are linked at
 // **splineSlot (the end of a model's list) and the pivot read into **pivotSlot, and an
 // offset above 0 is added to every new id (-1 keeps them). *idOffset ends as the largest
-// new id. False only when the file cannot be opened.
+// new id. False only when the file cannot be opened; *complete, when asked for, tells
+// whether the file held everything it announced.
 bool ReadSegmentFile(const String& name, Spline*** splineSlot, Vector3** pivotSlot, Vector3* boxMin,
-                     Vector3* boxMax, std::int32_t* idOffset);
+                     Vector3* boxMax, std::int32_t* idOffset, bool* complete = nullptr);
 
 // The segment's model, its display copy, its groups, decals and colour groups. False when
 // the model cannot be read or copied.

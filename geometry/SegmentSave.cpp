@@ -78,8 +78,8 @@ bool AskSaveSegmentChanges(Segment* segment) {
     text.Append(ResString(kChangedPromptEnd));
     switch (GetUserInteraction().MessageText(kMessageCaption, text, kBoxYesNoCancel)) {
     case kAnswerYes:
-        SaveSegment(segment);
-        return true;
+        // Changes that could not be written are not dropped by the caller.
+        return SaveSegment(segment);
     case kAnswerCancel:
         return false;
     default:

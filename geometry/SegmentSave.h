@@ -14,5 +14,5 @@ bool WriteSurfaceFile(Segment* segment);
 bool WriteColorFile(Segment* segment);
 
 // When the model has changes to save, asks "Segment: [name] Has Changed ..." (Yes, No,
-// Cancel): Yes saves, No forgets the changes. False only on Cancel.
+// Cancel): Yes saves, No forgets the changes. False on Cancel and when the save failed.
 bool AskSaveSegmentChanges(Segment* segment);

@@ -130,19 +130,27 @@ bool TreeHasSkinPairs(const Segment* segment) {
     return false;
 }
 
-void WriteSkinPairs(std::FILE* stream, const Segment* root) {
+namespace {
+
+void WritePairsOfTree(DocumentWriter& out, const Segment* root) {
     for (const Segment* s = root; s != nullptr; s = s->nextSibling) {
         if (HasSkinPairs(s)) {
-            WriteLine(stream, "%s", s->fileName.CStr() != nullptr ? s->fileName.CStr() : "");
-            WriteLine(stream, "%hd", static_cast<std::int16_t>(CountWrittenPairs(s)));
+            out.Text(s->fileName.CStr() != nullptr ? s->fileName.CStr() : "");
+            out.Numbers(static_cast<std::int16_t>(CountWrittenPairs(s)));
             for (const SkinPair* p = s->skins; p != nullptr; p = p->next) {
                 if (p->idA != 0 && p->idB != 0)
-                    WriteLine(stream, "%ld %ld", static_cast<long>(p->idA),
-                              static_cast<long>(p->idB));
+                    out.Numbers(static_cast<long>(p->idA), static_cast<long>(p->idB));
             }
         }
-        WriteSkinPairs(stream, s->firstChild);
+        WritePairsOfTree(out, s->firstChild);
     }
+}
+
+} // namespace
+
+void WriteSkinPairs(std::FILE* stream, const Segment* root) {
+    DocumentWriter out(stream);
+    WritePairsOfTree(out, root);
 }
 
 bool WriteSkinFile(Figure* figure) {
@@ -173,15 +181,13 @@ std::int16_t ReadSkinFile(Figure* figure) {
     if (TreeHasSkinPairs(figure->root))
         return kSkinRead;
     SetBaseDirectory(figure->fileName.DirectoryPart());
-    std::FILE* f = OpenProjectStream(SideFileName(figure->fileName, ".ski").CStr(), "r");
+    const ScopedStream f(OpenProjectStream(SideFileName(figure->fileName, ".ski").CStr(), "r"));
     if (f == nullptr)
         return kSkinCannotOpen;
-    DocumentReader lines(f);
+    DocumentReader lines(f.get());
     DocumentHeader header;
-    if (!lines.ReadHeader(kSkinTag, &header)) {
-        std::fclose(f);
+    if (!lines.ReadHeader(kSkinTag, &header))
         return kSkinCannotOpen;
-    }
     bool read;
     if (header.version < 2) {
         read = ReadSkinPairsByOrder(lines, figure->root);
@@ -189,6 +195,5 @@ std::int16_t ReadSkinFile(Figure* figure) {
     } else {
         read = ReadSkinPairsByName(lines, figure->root, header.PathPlatform());
     }
-    std::fclose(f);
     return read ? kSkinRead : kSkinBadBlock;
 }

@@ -13,38 +13,39 @@
 namespace {
 
 struct StackEntry {
-    BicubicPatch* patch;
+    BicubicPatch patch;
     Vector3 normals[4];
     std::int16_t level;
 };
 
-// The sub-patches waiting to be stepped. Whatever is left on it when it goes, also when
-// memory runs out under the recovery point, is freed with it.
+// The sub-patches waiting to be stepped, held in place: one allocation for a whole patch
+// instead of two for every split.
 class SubdivisionStack {
 public:
     SubdivisionStack()
         : entries(static_cast<StackEntry*>(
               PoolAllocGeometry(kSubdivisionStackEntries * sizeof(StackEntry)))) {}
-    ~SubdivisionStack() {
-        if (entries == nullptr)
-            return;
-        while (count > 0)
-            FreeBicubicPatch(entries[--count].patch);
-        PoolFreeGeometry(entries);
-    }
+    ~SubdivisionStack() { PoolFreeGeometry(entries); }
     SubdivisionStack(const SubdivisionStack&) = delete;
     SubdivisionStack& operator=(const SubdivisionStack&) = delete;
 
     bool Allocated() const { return entries != nullptr; }
 
-    // False, taking nothing, when the stack is full. The levels a run may start at keep a
-    // split chain far shorter than the stack.
-    [[nodiscard]] bool Push(BicubicPatch* patch, const Vector3& n0, const Vector3& n1,
-                            const Vector3& n2, const Vector3& n3, std::int16_t level) {
+    // A new entry with a cleared patch, for a sub-patch to be halved into; null, taking
+    // nothing, when the stack is full. The levels a run may start at keep a split chain far
+    // shorter than the stack.
+    StackEntry* Push(const Vector3& n0, const Vector3& n1, const Vector3& n2, const Vector3& n3,
+                     std::int16_t level) {
         if (count == kSubdivisionStackEntries)
-            return false;
-        entries[count++] = {patch, {n0, n1, n2, n3}, level};
-        return true;
+            return nullptr;
+        StackEntry& e = entries[count++];
+        e.patch = BicubicPatch{};
+        e.normals[0] = n0;
+        e.normals[1] = n1;
+        e.normals[2] = n2;
+        e.normals[3] = n3;
+        e.level = level;
+        return &e;
     }
     bool Pop(StackEntry& out) {
         if (count == 0)
@@ -74,11 +75,6 @@ struct SubdivisionContext {
 struct PatchOwner {
     BicubicPatch* patch;
     ~PatchOwner() { FreeBicubicPatch(patch); }
-    BicubicPatch* Release() {
-        BicubicPatch* p = patch;
-        patch = nullptr;
-        return p;
-    }
 };
 
 bool Emit(const SubdivisionContext& c, const BicubicPatch& b, const Vector3 normals[4]) {
@@ -112,28 +108,29 @@ bool Emit(const SubdivisionContext& c, const BicubicPatch& b, const Vector3 norm
 
 bool SplitSubPatch(const SubdivisionContext& c, const BicubicPatch& b, const Vector3 n[4],
                    std::int16_t level, bool alongV) {
-    PatchOwner first{AllocBicubicPatch()};
-    if (first.patch == nullptr)
-        return false;
-    PatchOwner second{AllocBicubicPatch()};
-    if (second.patch == nullptr)
-        return false;
+    // The halves go in first and second; the corner normals of their new edge come after.
     Vector3 na, nb;
     const auto next = static_cast<std::int16_t>(level + 1);
-    // A half is handed to the stack only once it is on it.
-    auto push = [&c, next](PatchOwner& half, const Vector3& n0, const Vector3& n1,
-                           const Vector3& n2, const Vector3& n3) {
-        if (!c.stack->Push(half.patch, n0, n1, n2, n3, next))
-            return false;
-        half.Release();
-        return true;
-    };
+    StackEntry* first = c.stack->Push(n[0], n[1], n[2], n[3], next);
+    if (first == nullptr)
+        return false;
+    StackEntry* second = c.stack->Push(n[0], n[1], n[2], n[3], next);
+    if (second == nullptr)
+        return false;
     if (alongV) {
-        HalvePatchV(b, *first.patch, *second.patch, na, nb);
-        return push(first, n[0], n[1], na, nb) && push(second, nb, na, n[2], n[3]);
+        HalvePatchV(b, first->patch, second->patch, na, nb);
+        first->normals[2] = na;
+        first->normals[3] = nb;
+        second->normals[0] = nb;
+        second->normals[1] = na;
+    } else {
+        HalvePatchU(b, first->patch, second->patch, na, nb);
+        first->normals[1] = na;
+        first->normals[2] = nb;
+        second->normals[0] = na;
+        second->normals[3] = nb;
     }
-    HalvePatchU(b, *first.patch, *second.patch, na, nb);
-    return push(first, n[0], na, nb, n[3]) && push(second, na, n[1], n[2], nb);
+    return true;
 }
 
 bool SubdivideStep(const SubdivisionContext& c, BicubicPatch& b, const Vector3 n[4],
@@ -173,16 +170,16 @@ bool SubdivideStep(const SubdivisionContext& c, BicubicPatch& b, const Vector3 n
     return SplitSubPatch(c, b, n, level, false);
 }
 
-bool SubdividePatch(const SubdivisionContext& c, PatchOwner& patch, std::int16_t level) {
+bool SubdividePatch(const SubdivisionContext& c, const BicubicPatch& patch, std::int16_t level) {
     Vector3 n[4];
-    CornerNormals(*patch.patch, n);
-    if (!c.stack->Push(patch.patch, n[0], n[1], n[2], n[3], level))
+    CornerNormals(patch, n);
+    StackEntry* whole = c.stack->Push(n[0], n[1], n[2], n[3], level);
+    if (whole == nullptr)
         return false;
-    patch.Release();
+    whole->patch = patch;
     StackEntry e;
     while (c.stack->Pop(e)) {
-        PatchOwner popped{e.patch};
-        if (!SubdivideStep(c, *e.patch, e.normals, e.level))
+        if (!SubdivideStep(c, e.patch, e.normals, e.level))
             return false;
     }
     return true;
@@ -237,7 +234,7 @@ bool SubdividePatches(PatchOutput& view, BicubicPatch* patch, std::uint16_t patc
         c.tolerance = 1.0f / SubdivisionFactor;
         start = SubdivisionLevel;
     }
-    return SubdividePatch(c, owner, start);
+    return SubdividePatch(c, *owner.patch, start);
 }
 
 float EdgeDeviation(const Vector3& a, const Vector3& ta, const Vector3& tb, const Vector3& d) {

@@ -43,7 +43,7 @@ bool SkipWaveSources(std::FILE* file) {
 // A line of one value, then a wave list that is dropped.
 bool ReadValue(std::FILE* file, float& value) {
     DocumentReader lines(file);
-    return ReadFloats(lines, &value, 1) && SkipWaveSources(file);
+    return ReadFloats(lines, &value, 1) && SkipWaveSources(lines.Stream());
 }
 
 // A line of `count` values, a colour triple and the value after it, then a wave list that
@@ -55,7 +55,7 @@ bool ReadColourThenValue(std::FILE* file, int count, float (&colour)[3], float& 
         return false;
     std::copy_n(v, 3, colour);
     value = v[3];
-    return SkipWaveSources(file);
+    return SkipWaveSources(lines.Stream());
 }
 
 // ---- evaluation ---------------------------------------------------------------------
@@ -234,7 +234,7 @@ int LegacyMaterial4::Evaluate(Vector3, SurfaceValues&, float) {
 
 bool LegacyMaterial4::ReadParameters(std::FILE* file) {
     DocumentReader lines(file);
-    return ReadFloats(lines, values, 2) && ReadWaveSources(file, waves);
+    return ReadFloats(lines, values, 2) && ReadWaveSources(lines.Stream(), waves);
 }
 
 // ---- kind 20 ------------------------------------------------------------------------
@@ -262,7 +262,7 @@ bool LegacyMaterial20::ReadParameters(std::FILE* file) {
     xFactor = v[3];
     waveFactor = v[4];
     exponent = e;
-    return ReadWaveSources(file, waves);
+    return ReadWaveSources(lines.Stream(), waves);
 }
 
 // ---- kind 40 ------------------------------------------------------------------------
@@ -291,7 +291,7 @@ bool LegacyMaterial40::ReadParameters(std::FILE* file) {
     radialFactor = v[4];
     waveFactor = v[5];
     exponent = e;
-    return ReadWaveSources(file, waves);
+    return ReadWaveSources(lines.Stream(), waves);
 }
 
 // ---- kind 50 ------------------------------------------------------------------------
@@ -303,7 +303,7 @@ bool LegacyMaterial50::ReadParameters(std::FILE* file) {
         return false;
     std::copy_n(v, 3, values + 3);
     std::copy_n(v + 3, 3, values);
-    return SkipWaveSources(file);
+    return SkipWaveSources(lines.Stream());
 }
 
 // ---- kind 60 ------------------------------------------------------------------------
@@ -321,7 +321,7 @@ bool LegacyMaterial60::ReadParameters(std::FILE* file) {
         return false;
     noiseGain = v[3];
     frequency = v[4];
-    return SkipWaveSources(file);
+    return SkipWaveSources(lines.Stream());
 }
 
 // ---- kind 62 ------------------------------------------------------------------------
@@ -348,7 +348,7 @@ bool LegacyMaterial62::ReadParameters(std::FILE* file) {
     std::copy_n(v + 6, 3, color3);
     frequency = f[0];
     scale = f[1];
-    return SkipWaveSources(file);
+    return SkipWaveSources(lines.Stream());
 }
 
 // ---- kind 66 ------------------------------------------------------------------------
@@ -371,7 +371,7 @@ bool LegacyMaterial66::ReadParameters(std::FILE* file) {
     brickHeight = f[1];
     fractionAcross = f[2];
     fractionUp = f[3];
-    return SkipWaveSources(file);
+    return SkipWaveSources(lines.Stream());
 }
 
 // ---- kinds 69, 70, 71 ---------------------------------------------------------------

@@ -20,11 +20,6 @@ namespace {
 constexpr const char* kChildName = "untitled.mat";
 constexpr const char* kShapePath = "c:\\sphere.prm";
 
-struct StreamCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using Stream = std::unique_ptr<std::FILE, StreamCloser>;
-
 struct NodeDeleter {
     void operator()(MaterialNode* node) const { delete node; }
 };
@@ -138,7 +133,7 @@ bool ReadMaterialNode(const String& nodeName, MaterialNode** node, std::FILE* fi
 MaterialNode* ReadMaterialTree(const String& fileName) {
     if (fileName.Length() == 0)
         return nullptr;
-    const Stream file(OpenProjectStream(fileName.CStr(), "r"));
+    const ScopedStream file(OpenProjectStream(fileName.CStr(), "r"));
     if (file == nullptr || !ReadTaggedHeader(file.get(), "MATE"))
         return nullptr;
     MaterialNode* root = nullptr;
@@ -156,7 +151,7 @@ ParticleMaterial* ReadParticleMaterial(const String& name) {
     fileName.Append(".mat");
     if (fileName.CStr() == nullptr)
         return nullptr;
-    const Stream stream(OpenProjectStream(fileName.CStr(), "r"));
+    const ScopedStream stream(OpenProjectStream(fileName.CStr(), "r"));
     std::int16_t kind = 0;
     std::int16_t unused = 0;
     if (stream == nullptr || !ReadTaggedHeader(stream.get(), "IMAT") ||

@@ -189,9 +189,14 @@ int ArrangeIcons(HWND client) {
     int bottom = area.bottom;
     int rowHeight = 0;
     for (HWND icon : icons) {
-        QMdiSubWindow* sub = SubWindowOf(icon);
-        int width = sub != nullptr ? sub->width() : 160;
-        int height = sub != nullptr ? sub->height() : Metrics().caption;
+        // The icon's own size, not the widget's: a window minimized from maximized still
+        // has its full size there, which would lift the icons and shrink the tiles.
+        const WindowRecord* record = Lookup(icon);
+        if (record == nullptr)
+            continue;
+        const RECT iconRect = RectForState(*record, ShowState::Minimized);
+        int width = iconRect.right - iconRect.left;
+        int height = iconRect.bottom - iconRect.top;
         if (x > 0 && x + width > area.right) {
             x = 0;
             bottom -= rowHeight;

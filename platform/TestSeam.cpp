@@ -2,6 +2,7 @@
 
 #include "platform/HostWidgets.h"
 #include "platform/KeyMap.h"
+#include "platform/Keyboard.h"
 #include "platform/Message.h"
 #include "platform/MessageQueue.h"
 #include "platform/Program.h"
@@ -107,14 +108,20 @@ QWindow* KeyWindow() {
 
 void SendKey(UINT virtualKey, unsigned modifiers, QTest::KeyAction action) {
     QWindow* window = KeyWindow();
-    int key = QtKeyFromVirtualKey(virtualKey);
+    // The numeric pad's digits are the digits with the keypad flag.
+    const bool keypad = virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD0 + 9;
+    int key = keypad ? Qt::Key_0 + static_cast<int>(virtualKey - VK_NUMPAD0)
+                     : QtKeyFromVirtualKey(virtualKey);
     if (window == nullptr || key == 0)
         return;
     // The text a keyboard types: capitals with Shift.
     char text = QTest::keyToAscii(static_cast<Qt::Key>(key));
     if ((modifiers & kShift) && text >= 'a' && text <= 'z')
         text = static_cast<char>(text - 'a' + 'A');
-    QTest::sendKeyEvent(action, window, static_cast<Qt::Key>(key), text, QtModifiers(modifiers));
+    Qt::KeyboardModifiers qtModifiers = QtModifiers(modifiers);
+    if (keypad)
+        qtModifiers |= Qt::KeypadModifier;
+    QTest::sendKeyEvent(action, window, static_cast<Qt::Key>(key), text, qtModifiers);
     QApplication::processEvents();
 }
 
@@ -330,10 +337,10 @@ void DragCaptionThenClickMaximize(HWND mdiChild, int dx, int dy) {
     title.titleBarFlags = sub->windowFlags();
     title.titleBarState = sub->windowState();
     title.rect = QRect(0, 0, sub->width(), titleHeight);
-    QPoint button = sub->style()
-                        ->subControlRect(QStyle::CC_TitleBar, &title,
-                                         QStyle::SC_TitleBarMaxButton, sub)
-                        .center();
+    QPoint button =
+        sub->style()
+            ->subControlRect(QStyle::CC_TitleBar, &title, QStyle::SC_TitleBarMaxButton, sub)
+            .center();
     SendMouse(sub, button, QEvent::MouseMove, Qt::NoButton, 0);
     SendMouse(sub, button, QEvent::MouseButtonPress, Qt::LeftButton, 0);
     SendMouse(sub, button, QEvent::MouseButtonRelease, Qt::LeftButton, 0);

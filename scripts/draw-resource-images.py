@@ -385,9 +385,11 @@ def moved(shapes, dx, dy):
     return [lambda x, y, g, s=s: s(x - dx, y - dy, g) for s in shapes]
 
 
-def button_face(glyph, state):
-    """A 24 x 22 face: state 'normal', 'pressed' or 'disabled'."""
-    width, height = 24, 22
+def button_face(glyph, state, width=24, height=22):
+    """A face of the size, 24 x 22 unless told: state 'normal', 'pressed' or 'disabled'. The
+    glyph is drawn for a 24 x 22 face and centred on a face of another size."""
+    dx, dy = (width - 24) / 2.0, (height - 22) / 2.0
+    glyph = tuple(moved(part, dx, dy) for part in glyph)
     pixels = [[FACE + (255,) for _ in range(width)] for _ in range(height)]
 
     def put(x, y, colour):
@@ -415,14 +417,17 @@ def button_face(glyph, state):
             put(width - 1, y, DARK)
             if 0 < y < height - 1:
                 put(width - 2, y, SHADOW)
-    fill, line = glyph
+    # Black strokes, white fill over them, and black marks on the fill.
+    fill, line = glyph[0], glyph[1]
+    marks = glyph[2] if len(glyph) > 2 else []
     if state == "disabled":
         everything = line + fill
         blend(pixels, render(width, height, [(LIGHT + (255,), moved(everything, 1, 1), 0.0)]), width, height)
         blend(pixels, render(width, height, [(SHADOW + (255,), everything, 0.0)]), width, height)
         return pixels
     shift = 1 if state == "pressed" else 0
-    layers = [(BLACK, moved(line, shift, shift), 0.0), (WHITE, moved(fill, shift, shift), 0.0)]
+    layers = [(BLACK, moved(line, shift, shift), 0.0), (WHITE, moved(fill, shift, shift), 0.0),
+              (BLACK, moved(marks, shift, shift), 0.0)]
     blend(pixels, render(width, height, layers), width, height)
     return pixels
 
@@ -441,7 +446,407 @@ def folder_glyph():
     return inner + flap, outline + [segment(6, 11, 21.5, 11, 0.5), segment(21.5, 11, 19, 17.5, 0.5)]
 
 
+# The Sculpt window's faces: any size, each glyph a list of layers (colour, shapes, grow)
+# drawn over the raised or sunken face.
+
+
+def sized_face(width, height, layers, state):
+    pixels = [[FACE + (255,) for _ in range(width)] for _ in range(height)]
+
+    def put(x, y, colour):
+        pixels[y][x] = colour + (255,)
+
+    top_left, bottom_right = (DARK, LIGHT) if state == "pressed" else (LIGHT, DARK)
+    inner = SHADOW
+    for x in range(width):
+        put(x, 0, top_left)
+        put(x, height - 1, bottom_right)
+    for y in range(height):
+        put(0, y, top_left)
+        put(width - 1, y, bottom_right)
+    for x in range(1, width - 1):
+        put(x, 1 if state == "pressed" else height - 2, inner)
+    for y in range(1, height - 1):
+        put(1 if state == "pressed" else width - 2, y, inner)
+    if state == "disabled":
+        everything = [shape for _, shapes, grow in layers for shape in shapes if grow >= 0]
+        blend(pixels, render(width, height, [(LIGHT + (255,), moved(everything, 1, 1), 0.0)]), width, height)
+        blend(pixels, render(width, height, [(SHADOW + (255,), everything, 0.0)]), width, height)
+        return pixels
+    shift = 1 if state == "pressed" else 0
+    shifted = [(colour, moved(shapes, shift, shift), grow) for colour, shapes, grow in layers]
+    blend(pixels, render(width, height, shifted), width, height)
+    return pixels
+
+
+def outlined(shapes):
+    """White shapes with a black outline."""
+    return [(BLACK, shapes, 1.0), (WHITE, shapes, 0.0)]
+
+
+def lines(shapes):
+    return [(BLACK, shapes, 0.0)]
+
+
+def polyline(points, radius):
+    return [segment(*points[i], *points[i + 1], radius) for i in range(len(points) - 1)]
+
+
+# Capital letters on a grid 4 wide and 6 high, as strokes.
+LETTERS = {
+    "A": [[(0, 6), (2, 0), (4, 6)], [(1, 4), (3, 4)]],
+    "G": [[(4, 1), (3, 0), (1, 0), (0, 1), (0, 5), (1, 6), (3, 6), (4, 5), (4, 3), (2, 3)]],
+    "H": [[(0, 0), (0, 6)], [(4, 0), (4, 6)], [(0, 3), (4, 3)]],
+    "L": [[(0, 0), (0, 6), (4, 6)]],
+    "M": [[(0, 6), (0, 0), (2, 3), (4, 0), (4, 6)]],
+    "P": [[(0, 6), (0, 0), (3, 0), (4, 1), (4, 2), (3, 3), (0, 3)]],
+    "T": [[(0, 0), (4, 0)], [(2, 0), (2, 6)]],
+    "X": [[(0, 0), (4, 6)], [(4, 0), (0, 6)]],
+    "Y": [[(0, 0), (2, 3), (4, 0)], [(2, 3), (2, 6)]],
+    "Z": [[(0, 0), (4, 0), (0, 6), (4, 6)]],
+}
+
+
+def text(word, width, height, scale, radius):
+    gap = 1.5 * scale
+    total = len(word) * 4 * scale + (len(word) - 1) * gap
+    x0 = (width - total) / 2.0
+    y0 = (height - 6 * scale) / 2.0
+    shapes = []
+    for i, letter in enumerate(word):
+        left = x0 + i * (4 * scale + gap)
+        for stroke in LETTERS[letter]:
+            shapes += polyline([(left + x * scale, y0 + y * scale) for x, y in stroke], radius)
+    return lines(shapes)
+
+
+def curve(points, radius=0.9, steps=16):
+    """A quadratic Bezier curve through three points' control polygon."""
+    (x0, y0), (x1, y1), (x2, y2) = points
+    samples = []
+    for i in range(steps + 1):
+        t = i / steps
+        a, b, c = (1 - t) ** 2, 2 * t * (1 - t), t * t
+        samples.append((a * x0 + b * x1 + c * x2, a * y0 + b * y1 + c * y2))
+    return polyline(samples, radius)
+
+
+def point_box(x, y, half=2.0):
+    return box(x - half, y - half, x + half, y + half)
+
+
+def plus(x, y, size=3.5, radius=0.9):
+    return [segment(x - size, y, x + size, y, radius), segment(x, y - size, x, y + size, radius)]
+
+
+def arrow(x0, y0, x1, y1, radius=0.8, head=4.0, width=3.0):
+    return [segment(x0, y0, x1 - (x1 - x0) * 0.15, y1 - (y1 - y0) * 0.15, radius),
+            arrowhead(x1, y1, x1 - x0, y1 - y0, head, width)]
+
+
+def bar_glyphs():
+    """24 x 22 unless said otherwise."""
+    disk = [box(5, 4, 19, 18)]
+    return {
+        20013: (24, 22, outlined(disk) + [(BLACK, [box(8, 4, 16, 9)], 0.0), (BLACK, [box(8, 12, 16, 18)], 0.0),
+                                         (WHITE, [box(9, 13, 15, 17)], 0.0), (WHITE, [box(13, 5, 15, 8)], 0.0)]),
+        20018: (24, 22, outlined([ring(10, 9, 4.5, 1.2), segment(13.5, 12.5, 18.5, 17.5, 1.6)])),
+        20004: (24, 22, lines([segment(12, 4.5, 12, 17.5, 0.8), segment(5.5, 11, 18.5, 11, 0.8),
+                               arrowhead(12, 2.5, 0, -1, 3.5, 3), arrowhead(12, 19.5, 0, 1, 3.5, 3),
+                               arrowhead(3.5, 11, -1, 0, 3.5, 3), arrowhead(20.5, 11, 1, 0, 3.5, 3)])),
+        20017: (24, 22, lines([ring(12, 11, 6, 1.0, 30, 320), arrowhead(17.8, 6.5, 0.4, 1.0, 4.5, 3.5)])),
+        20125: (24, 22, outlined([disc(12, 11, 6.5)]) + [(SHADOW + (255,), [within(disc(13.5, 12.5, 5.5), disc(12, 11, 6.5))], 0.0),
+                                                       (WHITE, [disc(10, 9, 2.0)], 0.0)]),
+        20000: (24, 12, lines(plus(12, 6, 3.5, 0.9))),
+        20019: (24, 12, lines([segment(8.5, 6, 15.5, 6, 0.9)])),
+    }
+
+
+def tool_glyphs():
+    """32 x 31."""
+    spline = [(6, 24), (16, 4), (26, 24)]
+    return {
+        20111: outlined([polygon([(10, 5), (10, 25), (14.5, 20.5), (17.5, 27.5), (20.5, 26.2), (17.6, 19.4), (23.5, 19.4)])]),
+        20100: lines(curve([(5, 25), (12, 6), (20, 14)])) + outlined([point_box(20, 14)]) + lines(plus(25, 23, 4, 1.0)),
+        20105: lines(curve([(4, 25), (6, 9), (12, 8)]) + curve([(20, 8), (26, 9), (28, 25)])) +
+                outlined([point_box(12, 8), point_box(20, 8)]) + lines([segment(16, 13, 16, 17, 0.7), segment(16, 20, 16, 24, 0.7)]),
+        20139: lines(curve(spline)) + outlined([point_box(6, 24), point_box(26, 24), point_box(16, 14)]) + lines(plus(25, 7, 3.5, 0.9)),
+        20123: lines(polyline([(5, 25), (16, 6), (27, 25)], 0.9)) + outlined([point_box(16, 6)]),
+        20127: lines(curve([(5, 25), (16, -4), (27, 25)])) + outlined([point_box(16, 11)]),
+        20118: lines([segment(x, 6, x + 2.5, 6, 0.7) for x in (5, 10, 15, 20, 25)] +
+                     [segment(x, 25, x + 2.5, 25, 0.7) for x in (5, 10, 15, 20, 25)] +
+                     [segment(5, y, 5, y + 2.5, 0.7) for y in (6, 11, 16, 21)] +
+                     [segment(27.5, y, 27.5, y + 2.5, 0.7) for y in (6, 11, 16, 21)]) +
+                outlined([point_box(11, 12), point_box(21, 18), point_box(14, 20)]),
+        20119: outlined([point_box(9, 10), point_box(22, 21)]) +
+                [(SHADOW + (255,), [point_box(22, 10, 1.5), point_box(9, 21, 1.5), point_box(16, 16, 1.5)], 0.0)] +
+                lines([segment(5, 26, 27, 5, 0.9)]),
+        20137: outlined([box(5, 16, 14, 25)]) + lines([segment(5, 6, 26, 6, 0.6), segment(26, 6, 26, 25, 0.6),
+                                                       segment(5, 6, 5, 16, 0.6), segment(14, 25, 26, 25, 0.6)] +
+                                                      arrow(13, 17, 23, 9)),
+        20136: lines([ring(16, 15.5, 9, 1.2, 30, 320), arrowhead(24.2, 9.0, 0.4, 1.0, 5, 4)]) + outlined([disc(16, 15.5, 2.5)]),
+        20115: outlined([box(5, 15, 15, 25)]) + lines([segment(15, 15, 22, 8, 0.8), segment(5, 15, 12, 8, 0.8),
+                                                       segment(15, 25, 22, 18, 0.8), segment(12, 8, 22, 8, 0.8),
+                                                       segment(22, 8, 22, 18, 0.8)] + arrow(18, 21, 27, 12)),
+        20120: outlined([polygon([(8, 5), (24, 5), (22.5, 12), (17.5, 15.5), (17.5, 21.5), (23, 25.5), (9, 25.5),
+                                  (14.5, 21.5), (14.5, 15.5), (9.5, 12)])]) +
+                lines([segment(16, 2.5, 16, 28.5, 0.5), ring(16, 10, 10, 0.8, 330, 30), arrowhead(25.2, 14.8, -0.5, 1.0, 3.5, 2.8)]),
+        20124: lines([segment(16, 4, 16, 11, 0.7), segment(16, 20, 16, 27, 0.7),
+                      segment(5, 15.5, 12, 15.5, 0.7), segment(20, 15.5, 27, 15.5, 0.7), ring(16, 15.5, 5.5, 0.9)]),
+        20103: outlined([polygon([(16, 4), (24, 17), (23, 22), (19, 26), (13, 26), (9, 22), (8, 17)])]) +
+                [(SHADOW + (255,), [disc(16, 20, 4.5)], 0.0)],
+        20102: outlined(pin(8, 26)),
+        20126: outlined(pin(6, 26)) + lines([segment(20, 17, 27, 24, 0.8), arrowhead(19, 16, -1, -1, 3.5, 2.8),
+                                             arrowhead(28, 25, 1, 1, 3.5, 2.8)]),
+        20149: text("T", 32, 31, 4.0, 1.4),
+        20142: [],
+    }
+
+
+def info_glyphs():
+    return {
+        20010: (14, 16, lines([polygon([(4, 8), (10, 3.5), (10, 12.5)])])),
+        20007: (14, 16, lines([polygon([(10, 8), (4, 3.5), (4, 12.5)])])),
+        20212: (19, 22, text("X", 19, 22, 2.0, 0.9)),
+        20213: (19, 22, text("Y", 19, 22, 2.0, 0.9)),
+        20214: (19, 22, text("Z", 19, 22, 2.0, 0.9)),
+        20215: (50, 22, text("ALPHA", 50, 22, 1.5, 0.7)),
+        20216: (50, 22, text("GAMMA", 50, 22, 1.5, 0.7)),
+        20217: (50, 22, text("MAG", 50, 22, 1.5, 0.7)),
+    }
+
+
+def sculpt_faces():
+    faces = dict(bar_glyphs())
+    faces.update({number: (32, 31, layers) for number, layers in tool_glyphs().items()})
+    faces.update(info_glyphs())
+    return faces
+
+
+# ---- the character window's cursors and button faces ------------------------------------
+
+
+def badge_arrow(dx, dy):
+    """A short arrow in the badge corner pointing along (dx, dy)."""
+    cx, cy = 25.5, 25.5
+    return [segment(cx - 4.5 * dx, cy - 4.5 * dy, cx + 3 * dx, cy + 3 * dy, 0.9),
+            arrowhead(cx + 6 * dx, cy + 6 * dy, dx, dy, 4.0, 3.2)]
+
+
+def character_cursors():
+    cross = crosshair()
+    cog = [disc(25.5, 25.5, 5.5)]
+    cog_marks = [within(box(25.5, 20, 31, 25.5), disc(25.5, 25.5, 5.5)),
+                 within(box(20, 25.5, 25.5, 31), disc(25.5, 25.5, 5.5))]
+    return {
+        "rotatecog": (cursor(cross + cog, cog_marks), 16, 16),
+        "minlatitude": (cursor(cross + badge_arrow(0, 1)), 16, 16),
+        "maxlatitude": (cursor(cross + badge_arrow(0, -1)), 16, 16),
+        "minlongitude": (cursor(cross + badge_arrow(-1, 0)), 16, 16),
+        "maxlongitude": (cursor(cross + badge_arrow(1, 0)), 16, 16),
+    }
+
+
+def outlined_glyph(shapes, grow=0.9):
+    """A white shape with a black outline, as a glyph."""
+    return shapes, [lambda x, y, g, s=s: s(x, y, g + grow) for s in shapes]
+
+
+def stroke_glyph(shapes):
+    """Black strokes only."""
+    return [], shapes
+
+
+def save_glyph():
+    body = [polygon([(6, 3.5), (16.5, 3.5), (18.5, 5.5), (18.5, 18.5), (6, 18.5)])]
+    return [box(8.5, 3.5, 15.5, 8.5), box(8.5, 11.5, 16, 18.5)], body, [box(13, 4.5, 14.5, 7.5)]
+
+
+def zoom_glyph():
+    return [disc(10.5, 9.5, 4.2)], [ring(10.5, 9.5, 4.8, 1.1), segment(14, 13, 19, 18, 1.6)]
+
+
+def move_glyph():
+    return stroke_glyph([segment(12, 5, 12, 17, 0.7), segment(6, 11, 18, 11, 0.7),
+                  arrowhead(12, 3, 0, -1, 3.0, 2.6), arrowhead(12, 19, 0, 1, 3.0, 2.6),
+                  arrowhead(4, 11, -1, 0, 3.0, 2.6), arrowhead(20, 11, 1, 0, 3.0, 2.6)])
+
+
+def turn_glyph():
+    return stroke_glyph([ring(12, 11, 6, 1.0, 30, 320), arrowhead(17.5, 6.5, 0.4, 1.0, 4.0, 3.0),
+                  disc(12, 11, 1.4)])
+
+
+def preview_glyph():
+    return [box(6, 5, 18, 17)], [box(5, 4, 19, 18)], [polygon([(10, 7.5), (16, 11), (10, 14.5)])]
+
+
+def edit_glyph():
+    arrow = [polygon([(9, 3), (9, 16), (12, 13), (14.5, 18.5), (16.5, 17.5), (14, 12), (18, 12)])]
+    return outlined_glyph(arrow, 0.8)
+
+
+def bone(x0, y0, x1, y1):
+    return [segment(x0, y0, x1, y1, 1.1), disc(x0, y0, 1.8), disc(x1, y1, 1.8)]
+
+
+def add_segment_glyph():
+    return stroke_glyph(bone(5, 16, 12, 6) + [segment(16, 10, 16, 18, 0.9), segment(12, 14, 20, 14, 0.9)])
+
+
+def translate_glyph():
+    return stroke_glyph([box(10, 9, 14, 13), segment(12, 3.5, 12, 8, 0.6), segment(12, 14, 12, 18.5, 0.6),
+                  segment(4.5, 11, 9, 11, 0.6), segment(15, 11, 19.5, 11, 0.6),
+                  arrowhead(12, 2, 0, -1, 2.6, 2.2), arrowhead(12, 20, 0, 1, 2.6, 2.2),
+                  arrowhead(3, 11, -1, 0, 2.6, 2.2), arrowhead(21, 11, 1, 0, 2.6, 2.2)])
+
+
+def ghost_glyph():
+    parts = []
+    for x in (6, 10, 14):
+        parts.append(segment(x, 5, x + 2, 5, 0.6))
+        parts.append(segment(x, 17, x + 2, 17, 0.6))
+    for y in (5, 9, 13):
+        parts.append(segment(6, y, 6, y + 2, 0.6))
+        parts.append(segment(18, y, 18, y + 2, 0.6))
+    return stroke_glyph(parts + [disc(12, 11, 1.6)])
+
+
+def scale_glyph():
+    return stroke_glyph([box(5, 9, 13, 17), segment(11, 11, 18, 4, 0.7), arrowhead(19.5, 2.5, 1, -1, 3.5, 2.6),
+                  box(5.8, 9.8, 12.2, 16.2)])
+
+
+def rotate_glyph():
+    return stroke_glyph(bone(12, 4, 12, 15) + [ring(12, 11, 7, 0.9, 200, 340),
+                                        arrowhead(18.5, 13.5, 0.3, 1.0, 3.6, 2.8)])
+
+
+def skin_glyph():
+    return [box(5, 5, 12, 12), box(12, 10, 19, 17)], [box(4, 4, 13, 13), box(11, 9, 20, 18)]
+
+
+def cog_glyph():
+    quarters = [within(box(12, 4, 19, 11), disc(12, 11, 6)), within(box(5, 11, 12, 18), disc(12, 11, 6))]
+    return quarters, [disc(12, 11, 7)]
+
+
+def edit_segment_glyph():
+    curve = [ring(12, 20, 11, 0.8, 205, 335)]
+    return stroke_glyph(curve + [box(1.5, 14, 4.5, 17), box(10.5, 7.5, 13.5, 10.5), box(19.5, 14, 22.5, 17)])
+
+
+def projection_glyph():
+    return ([box(6, 6, 18, 16)], [box(5, 5, 19, 17)],
+            [polygon([(6, 16), (10.5, 10), (13.5, 13), (15.5, 11), (18, 16)]), disc(15, 8.5, 1.3)])
+
+
+def curved_glyph():
+    return stroke_glyph([ring(12, 11, 5.5, 1.1, 45, 315)])
+
+
+def vector_glyph():
+    return stroke_glyph([segment(6, 15, 10, 7, 0.9), segment(10, 7, 14, 15, 0.9), segment(14, 15, 18, 7, 0.9)])
+
+
+def bound_glyph():
+    return [box(7.3, 6.3, 16.7, 15.7)], [box(6, 5, 18, 17)]
+
+
+def hidden_glyph():
+    eye = [ring(12, 16, 8, 0.9, 215, 325), ring(12, 6, 8, 0.9, 35, 145)]
+    return stroke_glyph(eye + [disc(12, 11, 2.0), segment(6, 17, 18, 5, 0.9)])
+
+
+def letter_glyph(letter):
+    strokes = {
+        "X": [segment(8, 6, 16, 16, 0.9), segment(16, 6, 8, 16, 0.9)],
+        "Y": [segment(8, 6, 12, 11, 0.9), segment(16, 6, 12, 11, 0.9), segment(12, 11, 12, 16, 0.9)],
+        "Z": [segment(8, 6, 16, 6, 0.9), segment(16, 6, 8, 16, 0.9), segment(8, 16, 16, 16, 0.9)],
+    }
+    return stroke_glyph(strokes[letter])
+
+
+def latitude_glyph():
+    return stroke_glyph([ring(13, 11, 6, 0.8, 110, 250), arrowhead(10.5, 4.5, 0.5, -1, 3.0, 2.4),
+                  arrowhead(10.5, 17.5, 0.5, 1, 3.0, 2.4), disc(13, 11, 1.3)])
+
+
+def roll_glyph():
+    return stroke_glyph([segment(12, 4, 12, 18, 0.7), ring(12, 11, 4.5, 0.8, 200, 520 - 360),
+                  arrowhead(16.3, 12.5, 0.2, 1.0, 3.0, 2.4)])
+
+
+def longitude_glyph():
+    return stroke_glyph([ring(12, 5, 6, 0.8, 20, 160), arrowhead(5.5, 7.5, -1, -0.5, 3.0, 2.4),
+                  arrowhead(18.5, 7.5, 1, -0.5, 3.0, 2.4), disc(12, 14, 1.3)])
+
+
+# The faces by bitmap number: glyph and size. Faces the Sculpt window shares are drawn
+# with its own.
+def character_faces():
+    tools = (32, 31)
+    info = (20, 22)
+    limit = (19, 22)
+    bar = (24, 22)
+    return {
+        20013: (save_glyph(), bar),
+        20018: (zoom_glyph(), bar),
+        20004: (move_glyph(), bar),
+        20017: (turn_glyph(), bar),
+        20125: (preview_glyph(), bar),
+        20111: (edit_glyph(), tools),
+        20101: (add_segment_glyph(), tools),
+        20140: (translate_glyph(), tools),
+        20117: (ghost_glyph(), tools),
+        20137: (scale_glyph(), tools),
+        20136: (rotate_glyph(), tools),
+        20129: (skin_glyph(), tools),
+        20157: (cog_glyph(), tools),
+        20113: (edit_segment_glyph(), tools),
+        20130: (projection_glyph(), tools),
+        20202: (curved_glyph(), info),
+        20208: (vector_glyph(), info),
+        20201: (bound_glyph(), info),
+        20203: (hidden_glyph(), info),
+        20212: (letter_glyph("X"), limit),
+        20213: (letter_glyph("Y"), limit),
+        20214: (letter_glyph("Z"), limit),
+        20218: (latitude_glyph(), limit),
+        20219: (roll_glyph(), limit),
+        20220: (longitude_glyph(), limit),
+    }
+
+
+def divider(width=63, height=6):
+    """The groove between the Tools panel's rows: a shadow line over a light one."""
+    rows = [[FACE + (255,) for _ in range(width)] for _ in range(height)]
+    for x in range(width):
+        rows[2][x] = SHADOW + (255,)
+        rows[3][x] = LIGHT + (255,)
+    return rows
+
+
+def write_character_images():
+    for name, (pixels, hot_x, hot_y) in character_cursors().items():
+        write_png(os.path.join(ROOT, "cursors", name + ".png"), 32, 32, pixels)
+    shared = sculpt_faces()
+    for number, (glyph, (width, height)) in character_faces().items():
+        if number in shared:
+            continue
+        for offset, state in ((0, "normal"), (4000, "pressed"), (8000, "disabled")):
+            write_png(
+                os.path.join(ROOT, "bitmaps", "%d.png" % (number + offset)),
+                width,
+                height,
+                button_face(glyph, state, width, height),
+            )
+    for offset in (0, 4000, 8000):
+        write_png(os.path.join(ROOT, "bitmaps", "%d.png" % (20099 + offset)), 63, 6, divider())
+
+
 def main():
+    write_character_images()
     for name, (pixels, hot_x, hot_y) in cursors().items():
         write_png(os.path.join(ROOT, "cursors", name + ".png"), 32, 32, pixels)
     write_png(os.path.join(ROOT, "icons", "zentor.png"), 32, 32, icon())
@@ -454,6 +859,14 @@ def main():
                 24,
                 22,
                 button_face(glyph, state),
+            )
+    for number, (width, height, layers) in sculpt_faces().items():
+        for offset, state in ((0, "normal"), (4000, "pressed"), (8000, "disabled")):
+            write_png(
+                os.path.join(ROOT, "bitmaps", "%d.png" % (number + offset)),
+                width,
+                height,
+                sized_face(width, height, layers, state),
             )
 
 

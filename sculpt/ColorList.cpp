@@ -129,24 +129,25 @@ bool WriteColorList(std::FILE* stream, ColorGroup* first) {
     int groups = 0;
     for (const ColorGroup* g = first; g != nullptr; g = g->next)
         ++groups;
-    WriteLine(stream, "%d", groups);
+    DocumentWriter out(stream);
+    out.Numbers(groups);
     for (ColorGroup* g = first; g != nullptr; g = g->next) {
-        WriteLine(stream, "%d", g->keyCount);
+        out.Numbers(g->keyCount);
         if (g->IsMaterialGroup()) {
-            WriteLine(stream, "1");
+            out.Text("1");
             const String stored = StoredName(g->materialFile);
-            WriteLine(stream, "%s", stored.CStr() != nullptr ? stored.CStr() : "");
+            out.Text(stored.CStr() != nullptr ? stored.CStr() : "");
         } else {
-            WriteLine(stream, "0");
+            out.Text("0");
             if (g->name.Length() == 0)
                 g->name = String("untitled");
-            WriteLine(stream, "%s", g->name.CStr());
-            WriteLine(stream, "%g %g %g", g->color[0], g->color[1], g->color[2]);
+            out.Text(g->name.CStr());
+            out.Numbers(g->color[0], g->color[1], g->color[2]);
         }
         for (std::int16_t i = 0; i < g->keyCount; ++i)
-            WriteLine(stream, "%ld %ld %ld %ld", static_cast<long>(g->keys[i][0]),
-                      static_cast<long>(g->keys[i][1]), static_cast<long>(g->keys[i][2]),
-                      static_cast<long>(g->keys[i][3]));
+            out.Numbers(static_cast<long>(g->keys[i][0]), static_cast<long>(g->keys[i][1]),
+                        static_cast<long>(g->keys[i][2]), static_cast<long>(g->keys[i][3]));
     }
+    out.Flush();
     return !std::ferror(stream);
 }

@@ -191,15 +191,24 @@ bool CopySelectedSplines(Spline** tail, SelectionList* source, SelectionList* co
 
 bool CopyToPasteBuffer(EditContext& context) {
     FreeSplineCopy(&PasteBuffer);
+    return CopySelectionRelativeToPivot(context, &PasteBuffer, false);
+}
+
+bool CopySelectionRelativeToPivot(EditContext& context, Spline** list, bool keepIds) {
     const SelectionList& selection = context.state.selection;
     SelectionList source;
     SelectionList copies;
-    bool copied =
-        PrivateListOf(selection, &source) && CopySelectedSplines(&PasteBuffer, &source, &copies);
+    bool copied = PrivateListOf(selection, &source) && CopySelectedSplines(list, &source, &copies);
     if (copied) {
         const Vector3& pivot = Pivot(context);
-        for (const SelectionEntry* e = copies.First(); e != nullptr; e = e->next)
+        const SelectionEntry* from = source.First();
+        for (const SelectionEntry* e = copies.First(); e != nullptr; e = e->next) {
             SubtractVectors(*e->point->position, *e->point->position, pivot);
+            if (keepIds && from != nullptr) {
+                e->point->id = from->point->id;
+                from = from->next;
+            }
+        }
     }
     ClearPointSelection(&source);
     ClearPointSelection(&copies);

@@ -22,6 +22,10 @@ extern Spline* PasteBuffer;
 bool CopySelectedSplines(Spline** tail, SelectionList* source, SelectionList* copies);
 // Replaces the paste buffer with the selected splines. False when out of memory.
 bool CopyToPasteBuffer(EditContext& context);
+// Appends the selected splines to the list, placed relative to the pivot, their points with
+// new ids or (keepIds) the ids of the points they copy; the selection stays. False when out
+// of memory, with nothing appended.
+bool CopySelectionRelativeToPivot(EditContext& context, Spline** list, bool keepIds);
 // Appends the buffer's splines to both lists, at the mouse at the current point's depth or
 // at the pivot, and selects them. False, with both lists as they were, when out of memory.
 bool PasteFromBuffer(EditContext& context, bool atMouse, std::int16_t mouseX, std::int16_t mouseY);

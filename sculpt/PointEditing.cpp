@@ -1,11 +1,13 @@
 #include "sculpt/PointEditing.h"
 
 #include "action/Selection.h"
+#include "base/Matrix4x3.h"
 #include "base/ViewState.h"
 #include "geometry/ControlPoint.h"
 #include "geometry/Segment.h"
 #include "geometry/SpanCurve.h"
 #include "geometry/SplineDrawing.h"
+#include "geometry/ViewProjection.h"
 #include "sculpt/DisplaySplines.h"
 #include "sculpt/EditContext.h"
 #include "sculpt/EditState.h"
@@ -321,6 +323,64 @@ bool AddPointOnNewSpline(EditContext& context, const Vector3& position) {
     RemoveLastSpline(base);
     RemoveLastSpline(display);
     return false;
+}
+
+bool AddPointAtMouse(EditContext& context, bool permanent, std::int16_t mouseX,
+                     std::int16_t mouseY) {
+    if (context.segment.baseSplines == nullptr)
+        return false;
+    SculptEditState& state = context.state;
+    const ViewState& view = context.view;
+    const float dx = static_cast<float>(mouseX - view.centreX);
+    const float dy = static_cast<float>(view.centreY - mouseY);
+
+    bool continues = false;
+    if (!permanent) {
+        Spline* base = *BaseSplines(context);
+        if (base != nullptr) {
+            context.feedback.HideCurrentSpan();
+            DropAutoSelection(context);
+            ControlPoint* point = nullptr;
+            ControlPoint* shown = nullptr;
+            const float distance = PickControlPoint(view, base, *DisplaySplines(context), dx, dy,
+                                                    &point, &shown, nullptr);
+            if (point != nullptr && shown == nullptr)
+                shown = DisplayCopyOf(context, point);
+            state.currentPoint = shown != nullptr ? point : nullptr;
+            state.currentDisplayPoint = shown;
+            continues = state.currentPoint != nullptr && distance < kAttachDistance;
+        }
+    } else if (state.currentPoint != nullptr) {
+        DropAutoSelection(context);
+        context.feedback.HideCurrentSpan();
+        continues = true;
+    }
+
+    // The depth of the current point, else the eye's; every view places the point alike,
+    // so both modes agree in perspective too.
+    const float eye = view.viewMatrix.m[11];
+    float depth = eye;
+    if (state.currentPoint != nullptr) {
+        if (!permanent) {
+            PickCurrentSpan(view, static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
+                            state.currentPoint, state.currentDisplayPoint, state.editFlags);
+        }
+        depth = ViewDepth(view, *state.currentPoint->position);
+        if (!permanent)
+            context.feedback.ShowCurrentPoint();
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+    ScreenToWorld(view, mouseX, mouseY, depth, x, y);
+    SnapToGrid(state, x, y);
+    Vector3 position{x, y, depth - eye};
+    TransformPoint(view.inverseViewMatrix, position);
+
+    if (permanent)
+        state.editFlags |= SPAN_AFTER;
+    if (continues)
+        return AddPointAtPosition(context, position, nullptr, nullptr, true);
+    return AddPointOnNewSpline(context, position);
 }
 
 bool InsertPointOnSpan(EditContext& context) {

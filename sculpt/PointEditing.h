@@ -6,6 +6,8 @@
 // Every edit changes the base splines and the display copy alike, and when it cannot be
 // completed it changes neither.
 
+#include <cstdint>
+
 struct ControlPoint;
 struct EditContext;
 struct Vector3;
@@ -23,6 +25,14 @@ bool AddPointAtPosition(EditContext& context, const Vector3& position, ControlPo
 // A new spline in both lists, started by AddPointAtPosition without a current point; false,
 // with both lists as they were, when out of memory.
 bool AddPointOnNewSpline(EditContext& context, const Vector3& position);
+// The press of an add mode at the mouse (window pixels). The temporary add picks the nearest
+// visible point: within kAttachDistance the new point continues its spline, else a new
+// spline starts at that point's view depth. The permanent add continues from the current
+// point, the span after it. Both place the point in the view's plane, snapped when snapping
+// is on, and make it the current, automatically selected point. False when nothing was added
+// (out of memory).
+bool AddPointAtMouse(EditContext& context, bool permanent, std::int16_t mouseX,
+                     std::int16_t mouseY);
 // A point on the current span next to the current point, on the span's Bezier handle.
 // False without a current point.
 bool InsertPointOnSpan(EditContext& context);

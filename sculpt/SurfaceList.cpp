@@ -164,47 +164,47 @@ bool CountsFit(const Decal* first) {
     return FitsShort(decals);
 }
 
-void WriteMap(std::FILE* f, const DecalPatchMap* map, const ImageRecord* image) {
+void WriteMap(DocumentWriter& out, const DecalPatchMap* map, const ImageRecord* image) {
     const std::int16_t w = image != nullptr ? image->width : 0;
     const std::int16_t h = image != nullptr ? image->height : 0;
-    WriteLine(f, "%ld %ld %ld %ld", static_cast<long>(map->key[0]), static_cast<long>(map->key[1]),
-              static_cast<long>(map->key[2]), static_cast<long>(map->key[3]));
+    out.Numbers(static_cast<long>(map->key[0]), static_cast<long>(map->key[1]),
+                static_cast<long>(map->key[2]), static_cast<long>(map->key[3]));
     for (int k = 0; k < 4; ++k) {
         const Vector3& a = *map->points[k];
         const Vector3& b = *map->points[k + 4];
         const Vector3& c = *map->points[k + 8];
-        WriteLine(f, "%.4g %.4g %.4g %.4g %.4g %.4g %.4g %.4g %.4g", Fraction(a.x, w),
-                  Fraction(a.y, h), a.z, Fraction(b.x, w), Fraction(b.y, h), b.z, Fraction(c.x, w),
-                  Fraction(c.y, h), c.z);
+        out.Numbers(Digits{Fraction(a.x, w), 4}, Digits{Fraction(a.y, h), 4}, Digits{a.z, 4},
+                    Digits{Fraction(b.x, w), 4}, Digits{Fraction(b.y, h), 4}, Digits{b.z, 4},
+                    Digits{Fraction(c.x, w), 4}, Digits{Fraction(c.y, h), 4}, Digits{c.z, 4});
     }
 }
 
-void WriteDecal(std::FILE* f, const Decal* d) {
+void WriteDecal(DocumentWriter& out, const Decal* d) {
     String stored;
-    WriteLine(f, "%s", StoredImageName(d->image, stored));
+    out.Text(StoredImageName(d->image, stored));
     const std::uint8_t zero[4] = {};
     const std::uint8_t* key = d->image != nullptr ? d->image->keyColor : zero;
-    WriteLine(f, "%hd %hd %hd", static_cast<std::int16_t>(key[0]),
-              static_cast<std::int16_t>(key[1]), static_cast<std::int16_t>(key[2]));
+    out.Numbers(static_cast<std::int16_t>(key[0]), static_cast<std::int16_t>(key[1]),
+                static_cast<std::int16_t>(key[2]));
     // A decal without its own interface image is written as a sequence, since the format
     // has no way to say that the image is missing.
     const bool ownImage =
         d->imageForInterface == kOwnInterfaceImage && d->interfaceImage != nullptr;
     const std::uint8_t forInterface =
         d->imageForInterface == kOwnInterfaceImage && !ownImage ? 1 : d->imageForInterface;
-    WriteLine(
-        f, "%hd %hd %g %hd", static_cast<std::int16_t>(d->type),
+    out.Numbers(
+        static_cast<std::int16_t>(d->type),
         static_cast<std::int16_t>(d->image != nullptr ? d->image->flags & kImageStoredFlags : 0),
         d->value, static_cast<std::int16_t>(forInterface));
     if (ownImage)
-        WriteLine(f, "%s", StoredImageName(d->interfaceImage, stored));
-    WriteLine(f, "%d %d %d %d %d %hd", d->wait, d->start, d->end, d->step, d->hold, d->playMode);
+        out.Text(StoredImageName(d->interfaceImage, stored));
+    out.Numbers(d->wait, d->start, d->end, d->step, d->hold, d->playMode);
     int maps = 0;
     for (const DecalPatchMap* m = d->maps; m != nullptr; m = m->next)
         ++maps;
-    WriteLine(f, "%d", maps);
+    out.Numbers(maps);
     for (const DecalPatchMap* m = d->maps; m != nullptr; m = m->next)
-        WriteMap(f, m, d->image);
+        WriteMap(out, m, d->image);
 }
 
 } // namespace
@@ -235,8 +235,10 @@ bool WriteSurfaceList(std::FILE* stream, const Decal* first) {
     int decals = 0;
     for (const Decal* d = first; d != nullptr; d = d->next)
         ++decals;
-    WriteLine(stream, "%d", decals);
+    DocumentWriter out(stream);
+    out.Numbers(decals);
     for (const Decal* d = first; d != nullptr; d = d->next)
-        WriteDecal(stream, d);
+        WriteDecal(out, d);
+    out.Flush();
     return !std::ferror(stream);
 }

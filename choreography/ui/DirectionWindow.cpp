@@ -15,10 +15,14 @@
 #include "base/ViewState.h"
 #include "choreography/Choreography.h"
 #include "choreography/FixedPoints.h"
+#include "choreography/SceneObjects.h"
+#include "choreography/ui/AddCharacterDialog.h"
 #include "choreography/ui/FixControlPointDialog.h"
 #include "choreography/ui/ScriptDialog.h"
+#include "figure/Figure.h"
 #include "figure/SegmentEdit.h"
 #include "figure/SurfacePasteBuffer.h"
+#include "figure/ui/CharacterWindow.h"
 
 #include "platform/Gdi.h"
 #include "platform/Keyboard.h"
@@ -51,6 +55,8 @@ constexpr std::uint16_t kUsingHelpCommand = 1972;
 constexpr std::uint16_t kAboutCommand = 1980;
 constexpr std::uint16_t kHelpModeCommand = 9987;
 constexpr std::uint16_t kEditTool = 10750;
+constexpr std::uint16_t kEditFigureTool = 10760;
+constexpr std::uint16_t kFigureTool = 10774;
 constexpr std::uint16_t kScriptCommand = 1626;
 constexpr std::uint16_t kFixPointTool = 10757;
 constexpr std::uint16_t kNoFigures = 519;
@@ -61,12 +67,16 @@ constexpr std::uint16_t kTroubleOpening = 192;
 constexpr std::uint16_t kTroubleSaving = 193;
 constexpr std::uint16_t kChoreographyPromptStart = 247;
 constexpr std::uint16_t kChangedPromptEnd = 271;
+constexpr std::uint16_t kCantOpenFigureWindow = 134;
+constexpr std::uint16_t kNoFigureSelected = 245;
 
 constexpr std::int16_t kResultWindowNotCreated = 106;
 constexpr std::int16_t kResultCannotLoad = 109;
 constexpr std::int16_t kToolModeEdit = 11;
 constexpr std::uint8_t kChoreographyFresh = 0x8;
 constexpr float kNewZoom = 0.25f;
+constexpr std::uint8_t kTrackNormally = 1;
+constexpr std::uint16_t kF2 = win::VK_F1 + 1;
 
 bool SceneChanged() {
     return (ChoreographyChanged & kChoreographyModified) != 0 ||
@@ -123,6 +133,18 @@ std::int16_t ConfirmSaveChoreography() {
     text.Append(GetChoreography()->FileName.BaseName());
     text.Append(ResString(kChangedPromptEnd));
     return MessageBoxText(kProductCaption, text, kBoxYesNoCancel);
+}
+
+// The windows that show the scene's figures and their segments go before the figures do.
+int CloseFigureWindow(Window* object, void*) {
+    object->OnClose();
+    return 1;
+}
+
+void CloseFigureWindows() {
+    for (const std::uint16_t kind :
+         {kKindSpine, kKindMuscle, kKindSculpt, kKindSkeletal, kKindCharacter})
+        ForEachDocumentWindow(kind, nullptr, nullptr, CloseFigureWindow);
 }
 
 int FindFirstDirection(Window* object, void* found) {
@@ -223,6 +245,12 @@ void DirectionWindow::OnCommand(WinMessage* message) {
         SetCursorByName("WakeUp");
         ToolMode = kToolModeEdit;
         return;
+    case kEditFigureTool:
+        EditSelectedFigure();
+        return;
+    case kFigureTool:
+        AddFigure();
+        return;
     case kScriptCommand:
         if (GetChoreography()->Figures == nullptr) {
             MessageBoxById(kProductCaption, kNoFigures, kBoxInformation);
@@ -245,24 +273,57 @@ void DirectionWindow::OnCommand(WinMessage* message) {
     }
 }
 
+// Paths come with the scene's paths: until then a figure joins the scene on none.
+void DirectionWindow::AddFigure() {
+    Figure* figure = RunAddCharacterDialog(this);
+    if (figure == nullptr)
+        return;
+    SelectedFigure = figure;
+    figure->trackingMode = kTrackNormally;
+    Draw(0);
+    SetModified(true);
+}
+
+void DirectionWindow::EditSelectedFigure() {
+    if (SelectedFigure == nullptr) {
+        MessageBoxById(kProductCaption, kNoFigureSelected, kBoxInformation);
+        return;
+    }
+    if (OpenCharacterWindow(SelectedFigure, CurrentFrame) != 0)
+        MessageBoxById(kProductCaption, kCantOpenFigureWindow, kBoxInformation);
+}
+
 void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
     if (virtualKey == 'L' && (MouseKeyState & kMouseCtrl) != 0) {
         SendCommand(kScriptCommand);
         return;
     }
-    if (virtualKey != win::VK_ESCAPE) {
+    switch (virtualKey) {
+    case win::VK_ESCAPE:
+        if (ToolMode == kToolModeHelp) {
+            LeaveHelpMode();
+            return;
+        }
+        SendCommand(kEditTool);
+        return;
+    case kF2:
+        SendCommand(kEditFigureTool);
+        return;
+    case win::VK_F6:
+        SendCommand(kFigureTool);
+        return;
+    default:
         return;
     }
-    if (ToolMode == kToolModeHelp) {
-        LeaveHelpMode();
-        return;
-    }
-    SendCommand(kEditTool);
 }
 
-// The scene's figures, lights and paths are freed here (ClearSceneRecord) once this window
-// reads and writes scenes; until then the code that puts figures in the scene frees them.
+// The scene's lights and paths are freed here (ClearSceneRecord) once this window reads and
+// writes scenes; until then the code that puts them in the scene frees them.
 void DirectionWindow::ClearDocument() {
+    // No window may be left showing a figure that goes.
+    CloseFigureWindows();
+    FreeSceneFigures(&GetChoreography()->Figures);
+    SelectedFigure = nullptr;
     // Buffered surfaces point at the scene's materials.
     ClearSurfacePasteBuffer();
     ClearSegmentPasteBuffer();
@@ -393,6 +454,15 @@ DirectionWindow* FindDirectionWindow() {
     DirectionWindow* found = nullptr;
     ForEachWindow(kKindDirection, nullptr, &found, FindFirstDirection);
     return found;
+}
+
+void SendDirectionCommand(std::uint16_t command) {
+    if (DirectionWindow* direction = FindDirectionWindow(); direction != nullptr) {
+        direction->SendCommand(command);
+        return;
+    }
+    DirectionWindow temporary;
+    temporary.SendCommand(command);
 }
 
 std::int16_t NewChoreography() {

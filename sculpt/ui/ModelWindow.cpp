@@ -7,7 +7,6 @@
 #include "app/Controls.h"
 #include "app/Panels.h"
 #include "app/Polls.h"
-#include "app/ViewSettingsDialog.h"
 #include "app/WindowCanvas.h"
 #include "base/Matrix4x3.h"
 #include "choreography/Choreography.h"
@@ -27,6 +26,7 @@
 #include "sculpt/ModelDrawing.h"
 #include "sculpt/PointDrag.h"
 #include "sculpt/SculptPrefs.h"
+#include "sculpt/ui/SculptControls.h"
 #include "sculpt/ui/SculptWindow.h"
 
 #include <algorithm>
@@ -40,21 +40,11 @@ namespace {
 
 // The Info panel's fields and buttons, the Tools panel's Peak, Smooth and Hide, and the
 // button bar's lists.
-constexpr std::uint16_t kPointNumberField = 10271;
 constexpr std::uint16_t kPositionFields[] = {10276, 10277, 10278};
-constexpr std::uint16_t kAlphaField = 10283;
-constexpr std::uint16_t kGammaField = 10284;
-constexpr std::uint16_t kMagnitudeField = 10285;
 constexpr std::uint16_t kScaleFields[] = {10291, 10292, 10293};
 constexpr std::uint16_t kRotateFields[] = {10298, 10299, 10300};
-constexpr std::uint16_t kPeakButton = 10254;
-constexpr std::uint16_t kSmoothButton = 10255;
-constexpr std::uint16_t kHideButton = 10257;
-constexpr std::uint16_t kViewList = 10214;
-constexpr std::uint16_t kGroupList = 10222;
 
 constexpr float kPercent = 100.0f;
-constexpr float kAngleLimit = 180.0f;
 constexpr float kFromPercent = 0.01f;
 constexpr Vector3 kStartBirdsEyeAngles{30.0f, 0.0f, 30.0f};
 constexpr int kDrawModeVectors = 1;
@@ -102,10 +92,6 @@ template <class Step> void InEveryWindow(ModelWindow& caller, Step step) {
         return 1;
     });
     SetCurrentMatrix(caller.viewMatrix);
-}
-
-float ClampAngle(float value) {
-    return std::clamp(value, -kAngleLimit, kAngleLimit);
 }
 
 // Keeps a figure out of the list after it for the build of its render tree, and puts the
@@ -179,9 +165,7 @@ void ModelWindow::ShowCurrentPoint() {
         ShowMagnitude(current->magnitudeOut);
         ShowPointNumber(current->id);
     }
-    const bool smooth = current != nullptr && (current->flags & kSmooth) != 0;
-    SetToolButton(kSmoothButton, smooth);
-    SetToolButton(kPeakButton, current != nullptr && !smooth);
+    ShowPeakSmooth();
 }
 
 void ModelWindow::ShowPointNumber(std::int32_t number) {
@@ -231,25 +215,10 @@ bool ModelWindow::DepthTest(std::int16_t x, std::int16_t y, float depth, std::ui
 }
 
 void ModelWindow::ApplyViewSettings(win::HWND dialog, bool anglesChanged) {
-    if (viewNumber < kViewCount) {
-        savedZoom[viewNumber] = zoom;
-        savedPanX[viewNumber] = panX;
-        savedPanY[viewNumber] = panY;
-    }
-    GetEditBoxValueFloat(dialog, kViewRollBox, &angles.z);
-    GetEditBoxValueFloat(dialog, kViewTiltBox, &angles.y);
-    GetEditBoxValueFloat(dialog, kViewSwivelBox, &angles.x);
-    angles = {ClampAngle(angles.x), ClampAngle(angles.y), ClampAngle(angles.z)};
-    if (anglesChanged) {
-        viewNumber = kViewBirdsEye;
-        ViewChanged(kViewBirdsEye);
-        birdsEyeAngles = angles;
+    DocumentView::ApplyViewSettings(dialog, anglesChanged);
+    // The Bird's Eye view shows no grid.
+    if (anglesChanged)
         SetGridView(false);
-    }
-    GetEditBoxValueFloat(dialog, kViewPanXBox, &panX);
-    GetEditBoxValueFloat(dialog, kViewPanYBox, &panY);
-    zoom = ReadViewSettingsZoom(dialog, zoom);
-    SetViewRotation(viewNumber);
     SetPickBufferValid(false);
 }
 
@@ -563,22 +532,12 @@ void ModelWindowFeedback::ShowScaleFields(float x, float y, float z) {
 }
 
 void ModelWindowFeedback::SetHideButton(bool pressed) {
-    SetToolButton(kHideButton, pressed);
+    SetToolButton(kHideTool, pressed);
 }
 
 void ModelWindowFeedback::RefillGroupList(const String& selected) {
-    const win::HWND bar = ButtonBarWindow();
-    if (!HasControl(bar, kGroupList))
-        return;
-    ComboReset(bar, kGroupList);
-    int index = 0;
-    int chosen = -1;
-    for (const Group* g = window.segment->groups; g != nullptr; g = g->next, ++index) {
-        ComboAddString(bar, kGroupList, g->name.FileNamePart());
-        if (chosen < 0 && selected.Length() > 0 && g->name.Equals(selected))
-            chosen = index;
-    }
-    ComboSetSelection(bar, kGroupList, chosen >= 0 ? chosen : index);
+    window.FillGroupList(kGroupList);
+    window.SelectGroupInList(kGroupList, selected);
 }
 
 void ModelWindowFeedback::SetModified(bool changed) {

@@ -91,12 +91,69 @@ public:
     bool ShowsSameData(Window* other) override;
     void OnSize() override;
 
+    // The tools' bodies the family shares; each works on the shared edit state and updates
+    // every window of the segment.
+    void SnapSelectionToGrid();
+    // False when nothing was deleted.
+    bool DeleteSelection();
+    void DeleteSelectedPoints();
+    void ToggleGrid();
+    // False when nothing was copied (the user was told).
+    bool CopySelection();
+    void ExtrudeStep();
+    void ExtrudeAlongPickedSpline();
+
     // Views.
     void SetView(std::uint16_t view);
     void ResetView();
+    void ZoomToFit();
+    // Zoom to fit in every window of this kind that shows the segment.
+    void ZoomAllToFit();
     // Four windows of the segment, tiled: this one in Right, the new ones in Bird's Eye,
     // Front and Top; every other document window is asked to close first.
     void QuadView();
+    // Two windows of the segment, tiled: this one in Top, a new one in Front.
+    void TwinView();
+    // This window and every other that shows its segment go to the segment at the index of
+    // the figure's walk; nothing changes when it cannot be loaded or given an edit state.
+    void SwitchSegment(std::int16_t index);
+
+    // The mouse modes the family shares: zoom, turn and pan as the document windows do
+    // them but with the model's own zoom steps and turning depth, each ending with the pick
+    // buffer out of date; the group rectangle and the free-form outline. Each keeps its
+    // drag state program-wide, one drag at a time.
+    void ZoomByMouse(NavigationDrag& drag) override;
+    void ZoomIntoBox(NavigationDrag& drag) override;
+    float MeanVisibleSegmentDepth(int mode) override;
+    void ZoomButtonUp();
+    void TurnButtonDown();
+    void TurnButtonUp();
+    void PanButtonUp();
+    void GroupButtonDown();
+    void GroupMouseMove();
+    void GroupButtonUp();
+    // True when the click closed the outline (the window is then back in the edit mode).
+    bool OutlineButtonDown();
+    void OutlineMouseMove();
+
+    // The Info panel's fields and the bars' lists. Nothing happens, and a field reads 0,
+    // while its panel is closed.
+    void ShowPeakSmooth();
+    float AlphaField();
+    float GammaField();
+    // The field is in percent: the factor.
+    float MagnitudeField();
+    float PointNumberField();
+    // The fields are written again as they were read.
+    void ReadPositionFields(Vector3* position);
+    // The typed point number (10271) or bias (10283 to 10285).
+    void CommitPointField(std::uint16_t id);
+    void CommitPositionFields();
+    void FillGroupList(std::uint16_t listId);
+    void SelectGroupInList(std::uint16_t listId, const String& name);
+    void ClearCurrentGroup(std::uint16_t listId);
+    void FillDecalList();
+    void FillMaterialList();
     // Lathe cross sections and the top-level figure of the segment into the edit state, and
     // the grid spacing a new edit state starts with.
     void InitEditDefaults();
@@ -151,6 +208,12 @@ public:
     std::uint8_t viewFlags = 0;
     ModelWindowFeedback feedback{*this};
 };
+
+// Where the decal overlay would glue, in the status meter: the mouse plus the glue offsets
+// and the decal's scale in percent.
+void ShowGluePlacement(const ModelWindow& window);
+// The status meter blank again.
+void ClearStatusMeter();
 
 // The top-level figure of the scene that is the figure or holds it among its sub-figures;
 // the last top-level figure when none does.

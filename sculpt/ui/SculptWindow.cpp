@@ -1,5 +1,8 @@
 #include "sculpt/ui/SculptWindow.h"
 
+#include "sculpt/ui/SculptControls.h"
+#include "sculpt/ui/SegmentList.h"
+
 #include "app/ButtonBar.h"
 #include "app/Controls.h"
 #include "app/MdiManagement.h"
@@ -23,11 +26,13 @@
 #include "platform/Window.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
 constexpr std::uint16_t kSculptureTitle = 305;
 constexpr std::uint16_t kFirstViewName = 308;
+constexpr std::uint16_t kUnableToOpenTwinView = 521;
 constexpr std::uint16_t kUnableToOpenQuadView = 522;
 constexpr std::uint16_t kRevertCommand = 1146;
 constexpr std::uint16_t kToolPanelCommand = 1978;
@@ -48,7 +53,6 @@ constexpr std::uint16_t kDrawingSuppressed = 0x1;
 constexpr std::uint8_t kDeformationShown = 0x60;
 constexpr std::uint8_t kDeformationBits = 0x70;
 
-constexpr std::uint16_t kViewList = 10214;
 constexpr std::uint16_t kLimitButtons[] = {10273, 10274, 10275, 10288, 10289,
                                            10290, 10295, 10296, 10297};
 
@@ -61,7 +65,6 @@ constexpr ModeButton kModeButtons[] = {
     {10251, {11, 11}}, {10252, {1, 2}},   {10256, {6, 36}}, {10267, {22, 22}}, {10268, {21, 21}},
     {10260, {31, 31}}, {10258, {18, 18}}, {10264, {8, 8}},  {10265, {23, 23}},
 };
-constexpr std::uint16_t kHideButton = 10257;
 
 bool HasControl(win::HWND panel, std::uint16_t id) {
     return panel != nullptr && GetControl(panel, id) != nullptr;
@@ -70,6 +73,13 @@ bool HasControl(win::HWND panel, std::uint16_t id) {
 void SetButton(win::HWND panel, std::uint16_t id, bool pressed) {
     if (HasControl(panel, id))
         SetButtonCheck(panel, id, pressed ? 1 : 0);
+}
+
+int DrawIfSame(Window* object, void* argument) {
+    auto* window = static_cast<SculptWindow*>(argument);
+    if (window->ShowsSameData(object))
+        object->Draw(0);
+    return 1;
 }
 
 int RetitleIfSame(Window* object, void* argument) {
@@ -162,21 +172,12 @@ bool CreateSculptWindow(SculptWindow* window, Segment* segment, int x, int y, in
     window->kind = kKindSculpt;
     std::snprintf(window->menuName, sizeof window->menuName, "%s", "MenuSculpt");
     window->windowMenuIndex = kWindowMenuPosition;
-    // The panels' controls come with the window's tools.
-    window->buttonBar = PanelSpec{};
-    window->toolsPanel = PanelSpec{nullptr,
-                                   kToolsPanelWidth,
-                                   kToolsPanelHeight,
-                                   kHideToolPanelText,
-                                   kShowToolPanelText,
-                                   kToolPanelCommand,
-                                   kToolPanelCommand};
-    window->infoPanel = PanelSpec{nullptr,
-                                  kInfoPanelWidth,
-                                  kInfoPanelHeight,
-                                  kHideInfoPanelText,
-                                  kShowInfoPanelText,
-                                  kInfoPanelCommand,
+    window->buttonBar = PanelSpec{SculptButtonBarControls(), 0, 0, 0, 0, 0, 0};
+    window->toolsPanel = PanelSpec{
+        SculptToolsPanelControls(), kToolsPanelWidth,  kToolsPanelHeight, kHideToolPanelText,
+        kShowToolPanelText,         kToolPanelCommand, kToolPanelCommand};
+    window->infoPanel = PanelSpec{SculptInfoPanelControls(), kInfoPanelWidth,    kInfoPanelHeight,
+                                  kHideInfoPanelText,        kShowInfoPanelText, kInfoPanelCommand,
                                   kInfoPanelCommand};
     window->attributesPanel = PanelSpec{};
     window->segment = segment;
@@ -264,8 +265,21 @@ void SculptWindow::Cleanup() {
 }
 
 int SculptWindow::Undo() {
+    const std::int16_t kind = editState->undoKind;
     EditContext context = Context();
-    return ::Undo(context) ? 1 : 0;
+    if (!::Undo(context))
+        return 0;
+    // The step is drawn again in this window only; the segment's other windows would go on
+    // showing what was undone. The pivot's cross is already put back in every window.
+    if (kind != kUndoNothing && kind != kUndoPivot) {
+        ForEachWindow(this->kind, this, this, DrawIfSame);
+        SetCurrentMatrix(viewMatrix);
+    }
+    // The Info panel shows the current point as it is again, not as the step left it.
+    const ControlPoint* current = editState->currentPoint;
+    ShowPointPosition(current != nullptr ? current->position : nullptr);
+    ShowCurrentPoint();
+    return 1;
 }
 
 int SculptWindow::RecordUndo(int kind) {
@@ -284,14 +298,17 @@ void SculptWindow::FillButtonBar() {
                            ResString(static_cast<std::uint16_t>(kFirstViewName + view)));
         ComboSetSelection(bar, kViewList, viewNumber <= kViewBirdsEye ? viewNumber : -1);
     }
-    feedback.RefillGroupList(editState->currentGroupName);
+    FillGroupList(kGroupList);
+    SelectGroupInList(kGroupList, editState->currentGroupName);
+    FillDecalList();
+    FillMaterialList();
 }
 
 void SculptWindow::FillToolsPanel() {
     const win::HWND panel = ToolsPanelWindow();
     for (const ModeButton& button : kModeButtons)
         SetButton(panel, button.id, ToolMode == button.modes[0] || ToolMode == button.modes[1]);
-    SetButton(panel, kHideButton, (editState->editFlags & POINTS_HIDDEN) != 0);
+    SetButton(panel, kHideTool, (editState->editFlags & POINTS_HIDDEN) != 0);
 }
 
 void SculptWindow::FillInfoPanel() {
@@ -302,6 +319,7 @@ void SculptWindow::FillInfoPanel() {
     feedback.ShowRotateFields(0.0f, 0.0f, 0.0f);
     for (int i = 0; i < 9; ++i)
         SetButton(InfoPanelWindow(), kLimitButtons[i], (SculptFlags & (1u << i)) != 0);
+    FillSegmentList(*this);
 }
 
 void SculptWindow::ShowPanels() {
@@ -338,20 +356,36 @@ void SculptWindow::UpdateRevertItem() {
 
 // ---- layouts ----------------------------------------------------------------------------
 
-void ModelWindow::QuadView() {
-    sizeFlags |= kDrawingSuppressed;
-    ForEachDocumentWindow(0, this, nullptr, CloseForLayout);
+namespace {
+
+// This window in its view and new windows of the segment in theirs, tiled; every other
+// document window is asked to close first. False when a new window could not be opened; the
+// ones that opened stay.
+bool LayOut(ModelWindow& window, std::uint16_t view, std::initializer_list<std::uint16_t> views) {
+    window.sizeFlags |= kDrawingSuppressed;
+    ForEachDocumentWindow(0, &window, nullptr, CloseForLayout);
     DirectionWindow* direction = FindDirectionWindow();
-    SetView(kViewRight);
+    window.SetView(view);
     bool opened = true;
-    for (const std::uint16_t view : {kViewBirdsEye, kViewFront, kViewTop})
-        opened = OpenSculptWindowInView(segment, view) && opened;
-    if (win::IsIconic(window) || win::IsZoomed(window))
-        win::ShowWindow(window, win::SW_RESTORE);
+    for (const std::uint16_t other : views)
+        opened = OpenSculptWindowInView(window.segment, other) && opened;
+    if (win::IsIconic(window.window) || win::IsZoomed(window.window))
+        win::ShowWindow(window.window, win::SW_RESTORE);
     if (direction != nullptr)
         win::ShowWindow(direction->window, win::SW_MINIMIZE);
     TileMdiChildrenVertically();
     ForEachWindow(kKindSculpt, nullptr, nullptr, FitAfterLayout);
-    if (!opened)
+    return opened;
+}
+
+} // namespace
+
+void ModelWindow::QuadView() {
+    if (!LayOut(*this, kViewRight, {kViewBirdsEye, kViewFront, kViewTop}))
         MessageBoxById(kProductCaption, kUnableToOpenQuadView, kBoxExclamation);
+}
+
+void ModelWindow::TwinView() {
+    if (!LayOut(*this, kViewTop, {kViewFront}))
+        MessageBoxById(kProductCaption, kUnableToOpenTwinView, kBoxExclamation);
 }

@@ -1,10 +1,9 @@
 // What a Sculpt window keeps of itself in a choreography file's window block and in a
 // snapshot, and the window rebuilt from either.
 
+#include "app/DocumentWindowState.h"
 #include "base/CLocale.h"
-#include "base/Matrix4x3.h"
 #include "base/TextFile.h"
-#include "base/ViewNavigation.h"
 #include "choreography/Choreography.h"
 #include "choreography/FigureList.h"
 #include "choreography/WindowState.h"
@@ -16,50 +15,11 @@
 
 #include "platform/Window.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 
 namespace {
 
 constexpr int kPlacementValues = 10;
-
-WindowPlacementValues PlacementOf(win::HWND window) {
-    win::WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    win::GetWindowPlacement(window, &placement);
-    WindowPlacementValues values;
-    values.flags = placement.flags;
-    values.showCommand = placement.showCmd;
-    values.minimizedX = placement.ptMinPosition.x;
-    values.minimizedY = placement.ptMinPosition.y;
-    values.maximizedX = placement.ptMaxPosition.x;
-    values.maximizedY = placement.ptMaxPosition.y;
-    values.normalLeft = placement.rcNormalPosition.left;
-    values.normalTop = placement.rcNormalPosition.top;
-    values.normalRight = placement.rcNormalPosition.right;
-    values.normalBottom = placement.rcNormalPosition.bottom;
-    return values;
-}
-
-void ApplyPlacement(win::HWND window, const WindowPlacementValues& values) {
-    win::WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    placement.flags = values.flags;
-    placement.showCmd = values.showCommand;
-    placement.ptMinPosition = {values.minimizedX, values.minimizedY};
-    placement.ptMaxPosition = {values.maximizedX, values.maximizedY};
-    placement.rcNormalPosition = {values.normalLeft, values.normalTop, values.normalRight,
-                                  values.normalBottom};
-    win::SetWindowPlacement(window, &placement);
-}
-
-// The size of a stored rectangle's side, its last pixel included; kept within what a window
-// can be, however the numbers were damaged.
-int Extent(std::int32_t from, std::int32_t to) {
-    const std::int64_t extent = std::int64_t{to} - from + 1;
-    return static_cast<int>(std::clamp<std::int64_t>(extent, 0, INT16_MAX));
-}
 
 // The figure and segment of a restored window, and what it takes of the stored view.
 struct RestoredWindow {
@@ -69,17 +29,10 @@ struct RestoredWindow {
     Vector3 cameraPosition;
 };
 
-// The view numbers, zooms and matrices of a restored view; false for a view number no
-// window has.
+// A restored Sculpt view shows its grid.
 bool TakeView(SculptWindow& window, std::int16_t view) {
-    if (view < 0 || view >= kViewCount)
+    if (!TakeRestoredView(window, view))
         return false;
-    window.viewNumber = static_cast<std::uint16_t>(view);
-    window.zoom = ClampZoom(window.zoom);
-    for (float& saved : window.savedZoom)
-        saved = ClampZoom(saved);
-    MatrixFromEuler(window.viewMatrix, Origin, window.angles);
-    TransposeRotation(window.viewMatrix, window.inverseViewMatrix);
     window.SetGridView(true);
     return true;
 }
@@ -93,10 +46,11 @@ bool FinishRestore(SculptWindow& window, const RestoredWindow& restored) {
         return false;
     const WindowPlacementValues& p = restored.placement;
     if (!CreateSculptWindow(&window, segment, p.normalLeft, p.normalTop,
-                            Extent(p.normalLeft, p.normalRight),
-                            Extent(p.normalTop, p.normalBottom), static_cast<int>(p.showCommand)))
+                            PlacementExtent(p.normalLeft, p.normalRight),
+                            PlacementExtent(p.normalTop, p.normalBottom),
+                            static_cast<int>(p.showCommand)))
         return false;
-    ApplyPlacement(window.window, p);
+    ApplyWindowPlacement(window.window, p);
     CameraPosition = restored.cameraPosition;
     return true;
 }
@@ -125,28 +79,15 @@ bool ReadBlock(std::FILE* file, SculptWindow& window, RestoredWindow& restored) 
     if (restored.segment == nullptr)
         return false;
     std::int16_t view = 0;
-    if (!ReadLine(file, line) ||
-        CLocaleScan(line, "%hd %f %f %f %f %f %f", &view, &window.zoom, &window.panX, &window.panY,
-                    &window.eyeDistance, &window.verticalScale, &window.focalLength) != 7)
+    if (!ReadViewLines(file, window, &view, &restored.cameraPosition))
         return false;
-    Vector3 birdsEye;
-    if (!ReadLine(file, line) ||
-        CLocaleScan(line, "%f %f %f %f %f %f %f %f %f", &window.angles.x, &window.angles.y,
-                    &window.angles.z, &restored.cameraPosition.x, &restored.cameraPosition.y,
-                    &restored.cameraPosition.z, &birdsEye.z, &birdsEye.y, &birdsEye.x) != 9)
-        return false;
-    window.birdsEyeAngles = birdsEye;
-    for (float& saved : window.savedZoom) {
-        if (!ReadLine(file, line) || CLocaleScan(line, "%f", &saved) != 1)
-            return false;
-    }
     return TakeView(window, view);
 }
 
 } // namespace
 
 void SculptWindow::WriteState(std::FILE* file) {
-    const WindowPlacementValues p = PlacementOf(window);
+    const WindowPlacementValues p = WindowPlacementOf(window);
     CLocalePrint(file, "%d", kKindSculpt);
     WriteNewline(file);
     CLocalePrint(file, "%d %d %u %u %d %d %d %d %d %d %d %d",
@@ -154,37 +95,12 @@ void SculptWindow::WriteState(std::FILE* file) {
                  p.flags, p.showCommand, p.minimizedX, p.minimizedY, p.maximizedX, p.maximizedY,
                  p.normalLeft, p.normalTop, p.normalRight, p.normalBottom);
     WriteNewline(file);
-    CLocalePrint(file, "%d %g %g %g %g %g %g", viewNumber, static_cast<double>(zoom),
-                 static_cast<double>(panX), static_cast<double>(panY),
-                 static_cast<double>(eyeDistance), static_cast<double>(verticalScale),
-                 static_cast<double>(focalLength));
-    WriteNewline(file);
-    CLocalePrint(file, "%g %g %g %g %g %g %g %g %g", static_cast<double>(angles.x),
-                 static_cast<double>(angles.y), static_cast<double>(angles.z),
-                 static_cast<double>(CameraPosition.x), static_cast<double>(CameraPosition.y),
-                 static_cast<double>(CameraPosition.z), static_cast<double>(birdsEyeAngles.z),
-                 static_cast<double>(birdsEyeAngles.y), static_cast<double>(birdsEyeAngles.x));
-    WriteNewline(file);
-    for (const float saved : savedZoom) {
-        CLocalePrint(file, "%g", static_cast<double>(saved));
-        WriteNewline(file);
-    }
+    WriteViewLines(file, *this);
 }
 
 void SculptWindow::CaptureState(WindowStateRecord* record) {
-    record->placement = PlacementOf(window);
+    CaptureViewValues(*record, window, *this);
     record->kind = static_cast<std::int16_t>(kKindSculpt);
-    record->viewNumber = static_cast<std::int16_t>(viewNumber);
-    record->zoom = zoom;
-    record->panX = panX;
-    record->panY = panY;
-    record->eyeDistance = eyeDistance;
-    record->verticalScale = verticalScale;
-    record->focalLength = focalLength;
-    record->angles = angles;
-    record->birdsEyeAngles = birdsEyeAngles;
-    record->cameraPosition = CameraPosition;
-    std::copy(std::begin(savedZoom), std::end(savedZoom), record->savedZooms);
     Figure* figure = segment->figure;
     record->figureIndex =
         static_cast<std::int16_t>(FigureIndexOf(GetChoreography()->Figures, figure));
@@ -219,16 +135,7 @@ SculptWindow* RestoreSculptWindowFromRecord(const WindowStateRecord* record) {
     }
     bool ready = restored.segment != nullptr;
     if (ready) {
-        window->zoom = record->zoom;
-        window->panX = record->panX;
-        window->panY = record->panY;
-        window->eyeDistance = record->eyeDistance;
-        window->verticalScale = record->verticalScale;
-        window->focalLength = record->focalLength;
-        window->angles = record->angles;
-        window->birdsEyeAngles = record->birdsEyeAngles;
-        restored.cameraPosition = record->cameraPosition;
-        std::copy(std::begin(record->savedZooms), std::end(record->savedZooms), window->savedZoom);
+        TakeViewValues(*record, *window, &restored.cameraPosition);
         ready = TakeView(*window, record->viewNumber) && FinishRestore(*window, restored);
     }
     if (!ready) {

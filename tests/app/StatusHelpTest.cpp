@@ -16,6 +16,9 @@ using namespace win;
 
 namespace {
 
+// A control id the string table has no help for.
+constexpr std::uint16_t kNoHelpId = 10999;
+
 struct SplitCase {
     const char* help;
     const char* title;
@@ -102,7 +105,7 @@ protected:
     ControlSpec titleItem{&textItem, "STATIC", kStatusHelpTitle, 0, 0, 2, 2, 40, 15, "", 0x80};
 
     ControlSpec decoration{nullptr, "STATIC", kNoControlId, 0, 0, 5, 100, 20, 10, "", 0};
-    ControlSpec missing{&decoration, "BUTTON", 10703, 0, 0, 5, 75, 20, 20, "", 0};
+    ControlSpec missing{&decoration, "BUTTON", kNoHelpId, 0, 0, 5, 75, 20, 20, "", 0};
     ControlSpec withoutBar{&missing, "BUTTON", 10575, 0, 0, 5, 40, 20, 20, "", 0};
     ControlSpec withBar{&withoutBar, "BUTTON", 10701, 0, 0, 5, 5, 20, 20, "", 0};
 
@@ -120,7 +123,7 @@ TEST_F(StatusHelpTest, ControlHelpShowsTheControlsStringOnce) {
     const std::vector<ControlCase> cases = {
         {10701, "Ctrl+N", "Create a new Choreography."},
         {10575, " ", "Enter Minimum Longitude Adjustment Mode."},
-        {10703, " ", " "},
+        {kNoHelpId, " ", " "},
         // Decoration has no help: the status bar stays as it was.
         {kNoControlId, "x", "x"},
     };

@@ -2,6 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZENTOR_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZENTOR_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(ZENTOR_LEAK_CHECKED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -74,6 +86,46 @@ std::size_t RestOfBlock(std::size_t used) {
     return kPoolBlockMinimum - kPoolBlockHeader - used - kPoolChunkHeader;
 }
 
+// A block added by hand for a size that is no whole number of granules holds whole granules
+// only, so that no chunk carved from it can end past the block; a size no block can have is
+// refused as the heap refusing would be.
+TEST_F(PoolTest, BlocksAddedByHandHoldWholeGranules) {
+    PoolBlock* b = AddPoolBlock(pool, 40001);
+    ASSERT_NE(b, nullptr);
+    const PoolBlock header = ReadPoolBlockHeader(b);
+    EXPECT_EQ(header.dataSize % 8, 0u);
+    EXPECT_GE(header.dataSize, 40001u);
+    void* all = PoolAllocFrom(pool, header.dataSize - kPoolChunkHeader);
+    EXPECT_EQ(static_cast<char*>(all),
+              reinterpret_cast<char*>(b) + kPoolBlockHeader + kPoolChunkHeader)
+        << "one chunk fills the block";
+    PoolFreeTo(pool, all);
+    EXPECT_EQ(pool.head, nullptr);
+    EXPECT_EQ(AddPoolBlock(pool, std::numeric_limits<std::size_t>::max() / 2), nullptr);
+}
+
+// Large records, such as the rows of a wide picture, each take a block whose rest is too
+// small for the next. Once a request has found that out, the bound a block gives its
+// largest free chunk must say so, or every large request searches every block again.
+TEST_F(PoolTest, ABlockFoundTooFullForALargeRecordIsBoundBelowIt) {
+    constexpr std::size_t kRow = 20000;
+    std::vector<void*> rows;
+    for (int i = 0; i < 4; ++i)
+        rows.push_back(PoolAllocFrom(pool, kRow));
+    int blocks = 0;
+    // The newest block has met no request it could not serve.
+    for (const PoolBlock* b = ReadPoolBlockHeader(pool.head).next; b != nullptr;
+         b = ReadPoolBlockHeader(b).next, ++blocks) {
+        const PoolBlock header = ReadPoolBlockHeader(b);
+        EXPECT_GE(header.largestFree, header.dataSize - PoolChunkSize(kRow));
+        EXPECT_LT(header.largestFree, PoolChunkSize(kRow));
+    }
+    EXPECT_EQ(blocks, 3);
+    for (void* p : rows)
+        PoolFreeTo(pool, p);
+    EXPECT_EQ(pool.head, nullptr);
+}
+
 TEST_F(PoolTest, FreedNeighboursCoalesceInEitherOrder) {
     for (bool lowerFirst : {false, true}) {
         char* a = static_cast<char*>(PoolAllocFrom(pool, 40));
@@ -85,7 +137,7 @@ TEST_F(PoolTest, FreedNeighboursCoalesceInEitherOrder) {
         // One free chunk now covers a and b: a request of both sizes fits exactly there.
         char* ab = static_cast<char*>(PoolAllocFrom(pool, 2 * PoolChunkSize(40) - 8));
         EXPECT_EQ(ab, a) << (lowerFirst ? "a then b" : "b then a");
-        EXPECT_EQ(pool.head->next, nullptr);
+        EXPECT_EQ(ReadPoolBlockHeader(pool.head).next, nullptr);
         PoolFreeTo(pool, ab);
         PoolFreeTo(pool, c);
         EXPECT_EQ(pool.head, nullptr) << "the wholly free block goes back to the heap";
@@ -103,7 +155,8 @@ TEST_F(PoolTest, ChunkBetweenTwoFreeChunksMergesWithBoth) {
     char* big = static_cast<char*>(PoolAllocFrom(pool, 3 * PoolChunkSize(24) - 8));
     EXPECT_EQ(big, p[1]);
     EXPECT_TRUE(AllZero(big, 3 * PoolChunkSize(24) - 8));
-    EXPECT_EQ(pool.head->next, nullptr) << "the merged chunk served it in the same block";
+    EXPECT_EQ(ReadPoolBlockHeader(pool.head).next, nullptr)
+        << "the merged chunk served it in the same block";
     for (char* x : {p[0], big, p[4], filler})
         PoolFreeTo(pool, x);
     EXPECT_EQ(pool.head, nullptr);
@@ -276,6 +329,49 @@ TEST(CountedHeapTest, SizeWordAndTotal) {
     EXPECT_EQ(CountedTotal(), before);
 }
 
+// Freed blocks of the pools' size are kept for the next request; they must come back
+// cleared and counted like any other.
+TEST(CountedHeapTest, AReusedBlockIsClearedAndCounted) {
+    const std::uint64_t before = CountedTotal();
+    std::vector<char*> blocks;
+    for (int i = 0; i < 8; ++i) {
+        auto* p = static_cast<char*>(CountedAlloc(kPoolBlockMinimum));
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 0x77, kPoolBlockMinimum);
+        blocks.push_back(p);
+    }
+    for (char* p : blocks)
+        CountedFree(p);
+    EXPECT_EQ(CountedTotal(), before);
+    for (int i = 0; i < 8; ++i) {
+        auto* p = static_cast<char*>(CountedAlloc(kPoolBlockMinimum));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(AllZero(p, kPoolBlockMinimum));
+        EXPECT_EQ(CountedSize(p), kPoolBlockMinimum + 4);
+        blocks[static_cast<std::size_t>(i)] = p;
+    }
+    EXPECT_EQ(CountedTotal() - before, 8 * (kPoolBlockMinimum + 4));
+    for (char* p : blocks)
+        CountedFree(p);
+}
+
+// The kept blocks are poisoned, and the leak checker follows no pointer it finds in
+// poisoned memory: what keeps them must lie where it looks, or every kept block but the
+// last freed shows as a leak.
+TEST(CountedHeapTest, KeptBlocksAreNoLeak) {
+#if defined(ZENTOR_LEAK_CHECKED)
+    std::vector<void*> blocks;
+    for (int i = 0; i < 8; ++i)
+        blocks.push_back(CountedAlloc(kPoolBlockMinimum));
+    for (void* p : blocks)
+        CountedFree(p);
+    blocks.clear();
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#else
+    GTEST_SKIP() << "no leak checker in this build";
+#endif
+}
+
 TEST(MemoryLimitTest, KilobytesFromSettings) {
     const struct {
         float kilobytes;
@@ -379,6 +475,32 @@ TEST(ChunkArrayTest, ShrinkOfNothingOrOfHugeCountsChangesNothing) {
     ChunkArrayFree(head);
 }
 
+// The cursor walks the chunks once; it must reach the records the walk from the head does,
+// also growing past a shrunk last chunk.
+TEST(ChunkArrayTest, ACursorReachesTheRecordsOfTheWalkFromTheHead) {
+    RecordChunk* head = nullptr;
+    ChunkArrayCursor grow(&head);
+    for (std::size_t i = 0; i < 1000; ++i) {
+        auto* r = static_cast<std::uint32_t*>(grow.Grow(i));
+        ASSERT_NE(r, nullptr);
+        *r = static_cast<std::uint32_t>(i);
+        ASSERT_EQ(r, ChunkArrayAt(head, i));
+    }
+    ChunkArrayShrink(&head, 1000);
+    ChunkArrayCursor more(&head);
+    for (std::size_t i = 0; i < 2000; ++i) {
+        void* r = i < 1000 ? more.At(i) : more.Grow(i);
+        ASSERT_EQ(r, ChunkArrayAt(head, i)) << i;
+        if (i >= 1000)
+            *static_cast<std::uint32_t*>(r) = static_cast<std::uint32_t>(i);
+    }
+    ChunkArrayCursor read(&head);
+    for (std::size_t i = 0; i < 2000; ++i)
+        ASSERT_EQ(*static_cast<std::uint32_t*>(read.At(i)), i);
+    EXPECT_EQ(read.At(5 * kChunkRecords), nullptr) << "past the last chunk";
+    ChunkArrayFree(head);
+}
+
 TEST(ChunkArrayTest, ImpossibleRecordSizeFails) {
     RecordChunk* head = nullptr;
     EXPECT_EQ(ChunkArrayGrow(&head, 0, std::numeric_limits<std::size_t>::max() / 2), nullptr);
@@ -436,73 +558,251 @@ namespace {
 
 // The allocation the pool's rules call for: the first free chunk large enough, visiting the
 // blocks newest first and each block's free list from its highest chunk. Null when no block
-// has one. Also checks each free list: descending, no two chunks adjacent, the free bytes.
+// has one. Also checks each block's list and header: descending, no two chunks adjacent, the
+// free bytes, and the largest free chunk the pool keeps for skipping blocks.
 unsigned char* ExpectedFirstFit(const MemPool& pool, std::size_t n) {
     const std::size_t chunk = PoolChunkSize(n);
     unsigned char* found = nullptr;
-    for (PoolBlock* b = pool.head; b; b = b->next) {
-        auto* base = reinterpret_cast<unsigned char*>(b);
+    for (const PoolBlock* b = pool.head; b != nullptr;) {
+        const PoolBlock header = ReadPoolBlockHeader(b);
         std::uint32_t total = 0;
+        std::uint32_t largest = 0;
         std::uint32_t previous = 0;
-        for (std::uint32_t off = b->firstFree; off;) {
-            std::uint32_t size, next;
-            std::memcpy(&size, base + off, 4);
-            std::memcpy(&next, base + off + 4, 4);
-            EXPECT_TRUE(previous == 0 || off + size < previous) << "list order or adjacency";
-            total += size;
-            if (!found && size >= chunk && b->freeBytes >= chunk)
-                found = base + off + kPoolChunkHeader;
+        for (std::uint32_t off = header.firstFree; off != 0;) {
+            const PoolChunkWords c = ReadPoolChunkHeader(b, off);
+            EXPECT_TRUE(previous == 0 || off + c.size < previous) << "list order or adjacency";
+            EXPECT_LE(off + c.size, kPoolBlockHeader + header.dataSize);
+            EXPECT_EQ(c.size % 8, 0u) << "whole granules, also in a block added by hand";
+            total += c.size;
+            largest = std::max(largest, c.size);
+            if (found == nullptr && c.size >= chunk && header.freeBytes >= chunk)
+                found = reinterpret_cast<unsigned char*>(const_cast<PoolBlock*>(b)) + off +
+                        kPoolChunkHeader;
             previous = off;
-            off = next;
+            off = c.nextFree;
         }
-        EXPECT_EQ(total, b->freeBytes);
+        EXPECT_EQ(total, header.freeBytes);
+        EXPECT_GE(header.largestFree, largest) << "the bound that lets a search skip the block";
+        b = header.next;
     }
     return found;
 }
 
-// Random churn on a pool: every record keeps its own bytes, new records read as zero, and
-// the pool is empty again once everything has been freed.
-TEST_F(PoolTest, RandomChurnKeepsRecordsIntactAndZeroFilled) {
-    struct Live {
-        unsigned char* p;
-        std::size_t n;
-        unsigned char fill;
-    };
-    std::vector<Live> live;
-    std::uint32_t seed = 99;
-    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-    for (int step = 0; step < 20000; ++step) {
-        if (live.empty() || next() % 3 != 0) {
-            // Mostly small records, now and then one larger than a block.
-            const std::size_t n = next() % 50 == 0 ? 33000 + next() % 5000 : 1 + next() % 300;
+struct LiveRecord {
+    unsigned char* p;
+    std::size_t n;
+    unsigned char fill;
+};
+
+// Random churn on a pool, every allocation checked against the walk of the free lists:
+// mostly small records, now and then one larger than a block, a block added by hand, a
+// request under a limit that forbids new blocks (the purge runs and the request fails, or
+// with the recovery point armed it jumps), and for the render pool a purge of the whole
+// pool. Every record keeps its own bytes and new records read as zero.
+class FirstFitChurn {
+public:
+    explicit FirstFitChurn(MemPool& pool) : pool(pool) {}
+
+    void Run(int steps, bool renderPool) {
+        for (int step = 0; step < steps && !::testing::Test::HasFatalFailure(); ++step) {
+            // Now and then many small records with every other one freed, so that free
+            // lists grow long and shrink again.
+            if (step % 10000 == 0)
+                Fragment(step);
+            const std::uint32_t action = Next() % 100;
+            if (live.empty() || action < 60)
+                Allocate(step);
+            else if (action < 96)
+                FreeOne(step);
+            else if (action < 98)
+                AllocateAtTheLimit(step, action == 97);
+            else if (renderPool && Next() % 8 == 0)
+                FreeWholeRenderPool();
+            else
+                ASSERT_NE(AddPoolBlock(pool, 40000 + Next() % 80000), nullptr);
+        }
+        for (const LiveRecord& r : live) {
+            ExpectIntact(r, -1);
+            PoolFreeTo(pool, r.p);
+        }
+        live.clear();
+    }
+
+private:
+    std::uint32_t Next() { return (seed = seed * 1664525u + 1013904223u) >> 8; }
+
+    std::size_t RequestSize() {
+        return Next() % 50 == 0 ? 33000 + Next() % 5000 : 1 + Next() % 300;
+    }
+
+    void Keep(unsigned char* p, std::size_t n, int step) {
+        ASSERT_TRUE(AllZero(p, n)) << "step " << step;
+        const auto fill = static_cast<unsigned char>(1 + Next() % 255);
+        std::memset(p, fill, n);
+        live.push_back({p, n, fill});
+    }
+
+    void Allocate(int step) {
+        const std::size_t n = RequestSize();
+        unsigned char* expected = ExpectedFirstFit(pool, n);
+        const PoolBlock* headBefore = pool.head;
+        auto* p = static_cast<unsigned char*>(PoolAllocFrom(pool, n));
+        ASSERT_NE(p, nullptr);
+        if (expected != nullptr)
+            ASSERT_EQ(p, expected) << "step " << step;
+        else
+            ASSERT_NE(pool.head, headBefore) << "a new block serves it, step " << step;
+        Keep(p, n, step);
+    }
+
+    void Fragment(int step) {
+        const std::size_t first = live.size();
+        for (int i = 0; i < 3000 && !::testing::Test::HasFatalFailure(); ++i) {
+            const std::size_t n = 1 + Next() % 40;
             unsigned char* expected = ExpectedFirstFit(pool, n);
-            PoolBlock* headBefore = pool.head;
             auto* p = static_cast<unsigned char*>(PoolAllocFrom(pool, n));
             ASSERT_NE(p, nullptr);
-            if (expected)
+            if (expected != nullptr) {
                 ASSERT_EQ(p, expected) << "step " << step;
-            else
-                ASSERT_NE(pool.head, headBefore) << "a new block serves it";
-            ASSERT_TRUE(AllZero(p, n)) << "step " << step;
-            const auto fill = static_cast<unsigned char>(1 + next() % 255);
-            std::memset(p, fill, n);
-            live.push_back({p, n, fill});
-        } else {
-            const std::size_t i = next() % live.size();
-            const Live r = live[i];
-            for (std::size_t k = 0; k < r.n; ++k)
-                ASSERT_EQ(r.p[k], r.fill) << "step " << step;
-            PoolFreeTo(pool, r.p);
-            live[i] = live.back();
-            live.pop_back();
+            }
+            Keep(p, n, step);
+        }
+        for (std::size_t i = live.size(); i-- > first;) {
+            if (i % 2 == 0) {
+                PoolFreeTo(pool, live[i].p);
+                live[i] = live.back();
+                live.pop_back();
+            }
         }
     }
-    for (const Live& r : live) {
-        for (std::size_t k = 0; k < r.n; ++k)
-            ASSERT_EQ(r.p[k], r.fill);
-        PoolFreeTo(pool, r.p);
+
+    // With the limit at the counted total, only a chunk that fits an existing block can be had.
+    void AllocateAtTheLimit(int step, bool armed) {
+        const std::size_t n = RequestSize();
+        unsigned char* expected = ExpectedFirstFit(pool, n);
+        const PoolBlock* headBefore = pool.head;
+        SetMemoryLimit(CountedTotal());
+        void* p = nullptr;
+        bool jumped = false;
+        if (armed) {
+            ArmMemoryRecovery();
+            try {
+                p = PoolAllocFrom(pool, n);
+            } catch (const MemoryRecovery&) {
+                jumped = true;
+            }
+            DisarmMemoryRecovery();
+        } else {
+            p = PoolAllocFrom(pool, n);
+        }
+        SetMemoryLimit(std::numeric_limits<std::uint64_t>::max());
+        ASSERT_EQ(p, expected) << "step " << step;
+        ASSERT_EQ(jumped, armed && expected == nullptr) << "step " << step;
+        ASSERT_EQ(pool.head, headBefore) << "no block was added, step " << step;
+        if (p != nullptr)
+            Keep(static_cast<unsigned char*>(p), n, step);
     }
-    EXPECT_EQ(pool.head, nullptr);
+
+    void FreeOne(int step) {
+        const std::size_t i = Next() % live.size();
+        const LiveRecord r = live[i];
+        ExpectIntact(r, step);
+        PoolFreeTo(pool, r.p);
+        live[i] = live.back();
+        live.pop_back();
+    }
+
+    void FreeWholeRenderPool() {
+        RenderPoolFreeAll();
+        live.clear();
+        EXPECT_EQ(pool.head, nullptr);
+    }
+
+    static void ExpectIntact(const LiveRecord& r, int step) {
+        for (std::size_t k = 0; k < r.n; ++k)
+            ASSERT_EQ(r.p[k], r.fill) << "step " << step;
+    }
+
+    MemPool& pool;
+    std::vector<LiveRecord> live;
+    std::uint32_t seed = 99;
+};
+
+TEST_F(PoolTest, EveryAllocationOfARandomChurnIsTheFirstFitOfTheFreeLists) {
+    FirstFitChurn churn(pool);
+    churn.Run(30000, false);
+    // Only blocks added by hand and never used are left; each goes once a release empties it.
+    while (pool.head != nullptr) {
+        void* p = PoolAllocFrom(pool, 8);
+        PoolFreeTo(pool, p);
+    }
+}
+
+TEST(RenderPoolTest, ChurnWithWholePurgesKeepsTheFirstFit) {
+    FirstFitChurn churn(RenderPool);
+    churn.Run(20000, true);
+    RenderPoolFreeAll();
+    EXPECT_EQ(RenderPool.head, nullptr);
 }
 
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZENTOR_TEST_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZENTOR_TEST_POISONING 1
+#endif
+#endif
+
+#if defined(ZENTOR_TEST_POISONING)
+namespace {
+
+// Under AddressSanitizer a stray access inside a pool block is reported as one on the heap:
+// past the bytes asked for, into the next chunk's header, into a freed record, into the
+// block's header.
+TEST(PoolPoisonDeathTest, StrayAccessesInsideABlockAreReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        void (*access)(MemPool& pool);
+    } cases[] = {
+        {"one byte past a record",
+         [](MemPool& pool) {
+             auto* p = static_cast<volatile char*>(PoolAllocFrom(pool, 20));
+             PoolAllocFrom(pool, 20);
+             p[20] = 1;
+         }},
+        {"into the next chunk's header",
+         [](MemPool& pool) {
+             auto* p = static_cast<volatile char*>(PoolAllocFrom(pool, 24));
+             PoolAllocFrom(pool, 24);
+             p[24] = 1;
+         }},
+        {"a freed record",
+         [](MemPool& pool) {
+             auto* p = static_cast<volatile char*>(PoolAllocFrom(pool, 40));
+             PoolAllocFrom(pool, 40);
+             PoolFreeTo(pool, const_cast<char*>(p));
+             p[0] = 1;
+         }},
+        {"the block's header",
+         [](MemPool& pool) {
+             PoolAllocFrom(pool, 8);
+             const PoolBlock* volatile b = pool.head;
+             [[maybe_unused]] volatile std::uint32_t n = b->freeBytes;
+         }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DEATH(
+            {
+                MemPool pool;
+                c.access(pool);
+            },
+            "AddressSanitizer: use-after-poison")
+            << c.what;
+    }
+}
+
+} // namespace
+#endif

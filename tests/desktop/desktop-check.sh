@@ -27,6 +27,10 @@ wm_pid=""
 app_pid=""
 shot_number=0
 pass=""
+# The colour of the frame's empty workspace.
+readonly workspace="#808080"
+middle_x=0
+middle_y=0
 
 stop() {
     local pid=$1
@@ -198,6 +202,8 @@ start_program() {
     local samples="$scratch/$pass/samples"
     mkdir -p "$samples" "$scratch/$pass/config"
     "$top/scripts/list-sample-projects.sh" "$samples"
+    # The sample figure, which the figure dialog lists and which the user saves.
+    cp -r "$top/samples/walker" "$samples/walker"
     wait_until "the X server answers" display_answers
     (cd "$samples" && XDG_CONFIG_HOME="$scratch/$pass/config" exec "$program") \
         >"$scratch/program.log" 2>&1 &
@@ -299,16 +305,21 @@ check_message_box() {
 
 # A new direction window is maximized from its title bar, restored from the Window menu and
 # closed with Ctrl+F4; the frame's title and the screen follow.
-check_document_window() {
-    step "a direction window: maximize, restore, close"
-    local workspace="#808080"
+# Ctrl+N on an empty workspace; middle_x and middle_y are then a point the window covers.
+open_direction_window() {
     click_status_bar
     read_frame_geometry
-    local middle_x=$((frame_x + frame_width / 2)) middle_y=$((frame_y + frame_height / 2))
-    local corner_x=$((frame_x + frame_width - 12)) corner_y=$((frame_y + frame_height - 40))
+    middle_x=$((frame_x + frame_width / 2))
+    middle_y=$((frame_y + frame_height / 2))
     wait_until "the workspace is empty" pixel_is "$middle_x" "$middle_y" "$workspace"
     xdotool key ctrl+n
     wait_until "Ctrl+N opens a direction window" pixel_is_not "$middle_x" "$middle_y" "$workspace"
+}
+
+check_document_window() {
+    step "a direction window: maximize, restore, close"
+    open_direction_window
+    local corner_x=$((frame_x + frame_width - 12)) corner_y=$((frame_y + frame_height - 40))
     shot "direction-window"
     local title_y
     title_y=$(title_bar_row "$((frame_x + 300))" "$frame_y")
@@ -331,6 +342,222 @@ check_document_window() {
     xdotool key ctrl+F4
     wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
     shot "closed"
+}
+
+# The workspace's client area below the menu and the bars and above the status bar, as
+# "width x height + x + y" for convert.
+workspace_crop() {
+    read_frame_geometry
+    echo "$((frame_width - 8))x$((frame_height - 100))+$((frame_x + 4))+$((frame_y + 60))"
+}
+
+# How many pixels of the workspace have the colour (#rrggbb).
+colour_count() {
+    import -window root -crop "$(workspace_crop)" "$scratch/count.png" 2>/dev/null
+    convert "$scratch/count.png" -depth 8 txt:- | grep -ci "$1" || true
+}
+
+colour_shown() {
+    (($(colour_count "$1") > $2))
+}
+
+# The screen position of the lowest and then leftmost white pixel of the workspace, the foot
+# of a joint's plus sign: "x y" of the joint.
+lowest_joint() {
+    local crop x0 y0
+    crop=$(workspace_crop)
+    x0=${crop#*+}
+    y0=${x0#*+}
+    x0=${x0%%+*}
+    # Only the left half of the workspace, where no panel lies.
+    crop="$((${crop%%x*} / 2))x${crop#*x}"
+    import -window root -crop "$crop" "$scratch/joints.png" 2>/dev/null
+    convert "$scratch/joints.png" -depth 8 txt:- | grep -i "#FFFFFF" |
+        sed -n 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/p' |
+        sort -k2,2nr -k1,1n | head -1 | awk -v x0="$x0" -v y0="$y0" '{ print $1 + x0, $2 + y0 - 2 }'
+}
+
+# Whether the workspace's pixels differ from those of the picture.
+workspace_differs_from() {
+    import -window root -crop "$(workspace_crop)" "$scratch/now.png" 2>/dev/null
+    local differ
+    differ=$(compare -metric AE "$1" "$scratch/now.png" null: 2>&1 || true)
+    ((${differ%% *} > 20))
+}
+
+workspace_is() {
+    ! workspace_differs_from "$1"
+}
+
+save_workspace() {
+    import -window root -crop "$(workspace_crop)" "$1" 2>/dev/null
+}
+
+# The way in for a new user: a new scene, the sample figure added with F6 and shown with F2
+# zoomed to fit, its views turned, a segment picked and rotated, the figure saved and there
+# again in a new scene, and the Sculpt window on the segment, where a dragged point moves in
+# every view and Undo puts it back.
+check_character_window() {
+    step "a figure in the character window"
+    local magenta="#FF00FF" cyan="#00FFFF"
+    open_direction_window
+    xdotool key F6
+    wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
+    shot "figure-dialog"
+    xdotool key Return
+    wait_until "OK closes the figure dialog" window_gone "Add Character To Path"
+    xdotool key F2
+    wait_until "F2 shows the figure, selected from its root" colour_shown "$magenta" 200
+    shot "character-window"
+    read_frame_geometry
+    local title_y
+    title_y=$(title_bar_row "$((frame_x + 200))" "$frame_y")
+    [[ -n "$title_y" ]] || fail "no title bar of the character window"
+    xdotool mousemove "$((frame_x + 200))" "$((title_y + 6))" click --repeat 2 --delay 120 1
+    wait_until "the character window maximizes in the Front view" \
+        title_is "$frame" "Zentor - [CHARACTER: [Front] walker]"
+    sleep 0.5
+    shot "character-window-maximized"
+    xdotool key KP_7
+    wait_until "keypad 7 turns to Bird's Eye" title_is "$frame" "Zentor - [CHARACTER: [Bird's Eye] walker]"
+    shot "birds-eye"
+    xdotool key KP_2
+    wait_until "keypad 2 turns back to Front" title_is "$frame" "Zentor - [CHARACTER: [Front] walker]"
+    sleep 0.5
+
+    step "pick a leg and rotate it"
+    # The Info panel shown, and both panels moved off the figure to the right.
+    xdotool key ctrl+i
+    wait_until "Ctrl+I shows the Info panel" window_shown "Info"
+    read_frame_geometry
+    xdotool windowmove "$(windows_named "Tools" | head -1)" "$((frame_x + frame_width - 90))" "$((frame_y + 90))"
+    xdotool windowmove "$(windows_named "Info" | head -1)" "$((frame_x + frame_width - 140))" "$((frame_y + 300))"
+    sleep 0.5
+    local joint x y
+    joint=$(lowest_joint)
+    [[ -n "$joint" ]] || fail "no joint marker in the character window"
+    read -r x y <<<"$joint"
+    xdotool mousemove "$x" "$y" click 1
+    wait_until "the rest of the figure is drawn unselected" colour_shown "$cyan" 200
+    shot "leg-picked"
+    save_workspace "$scratch/picked.png"
+    xdotool key r
+    xdotool mousemove "$x" "$y" mousedown 1
+    for dy in 10 20 30 40 50 60; do
+        xdotool mousemove "$x" "$((y - dy))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "the leg turns" workspace_differs_from "$scratch/picked.png"
+    sleep 0.5
+    shot "leg-rotated"
+    save_workspace "$scratch/rotated.png"
+    local figure_file="$scratch/$pass/samples/walker/walker.fig"
+    xdotool key alt+i
+    sleep 0.5
+    xdotool key s
+    wait_until "Figure > Save writes the turned leg" bash -c "! cmp -s '$figure_file' '$top/samples/walker/walker.fig'"
+
+    step "the Sculpt window on the leg"
+    xdotool key F2
+    wait_until "F2 opens the Sculpt window on the leg" title_is "$frame" "Zentor - [SCULPTURE: [Front] rightleg]"
+    # A key while the window paints would stop the painting: the user waits to see the model.
+    sleep 1
+    shot "sculpt-window"
+    xdotool key ctrl+shift+4
+    wait_until "Quad View tiles four Sculpt windows" title_is "$frame" "Zentor"
+    sleep 1
+    shot "sculpt-quad"
+    read_frame_geometry
+    # From a maximized window too the views fill the workspace down to the icon row.
+    wait_until "the lower views reach down the workspace" \
+        pixel_is_not "$((frame_x + frame_width / 4))" "$((frame_y + frame_height * 3 / 4))" "$workspace"
+    # A click in the Bird's Eye view at the lower left selects the nearest point, and a drag
+    # from there moves it.
+    local px=$((frame_x + frame_width / 4)) py=$((frame_y + frame_height / 3))
+    xdotool mousemove "$px" "$py" click 1
+    sleep 1
+    save_workspace "$scratch/sculpt.png"
+    xdotool mousemove "$px" "$py" mousedown 1
+    for d in 8 16 24 32; do
+        xdotool mousemove "$((px + d))" "$((py + d))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "the dragged point moves" workspace_differs_from "$scratch/sculpt.png"
+    sleep 0.5
+    shot "sculpt-point-dragged"
+    # The four views are the quarters of the box their black client areas fill.
+    import -window root -crop "$(workspace_crop)" +repage "$scratch/dragged.png" 2>/dev/null
+    local box_w box_h box_x box_y
+    read -r box_w box_h box_x box_y <<<"$(convert "$scratch/dragged.png" -fill white +opaque "#000000" \
+        -negate -trim -format "%w %h %X %Y" info: | tr -d '+')"
+    local half_w=$((box_w / 2)) half_h=$((box_h / 2))
+    for corner in "0 0" "$half_w 0" "0 $half_h" "$half_w $half_h"; do
+        read -r cx cy <<<"$corner"
+        local region="${half_w}x${half_h}+$((box_x + cx))+$((box_y + cy))"
+        convert "$scratch/sculpt.png" -crop "$region" +repage "$scratch/a.png"
+        convert "$scratch/dragged.png" -crop "$region" +repage "$scratch/b.png"
+        local changed
+        changed=$(compare -metric AE "$scratch/a.png" "$scratch/b.png" null: 2>&1 || true)
+        ((${changed%% *} > 5)) || fail "the point did not move in the view at $corner of the views"
+    done
+    click_status_bar
+    xdotool key ctrl+z
+    wait_until "Undo puts the point back" workspace_is "$scratch/sculpt.png"
+    shot "sculpt-undone"
+
+    step "a new scene: the saved rotation is there again"
+    click_status_bar
+    xdotool key ctrl+n
+    wait_until "the scene asks to be saved" shown_at_least "Zentor" 2
+    local box
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    wait_until "the question has the keyboard" focused "$box"
+    xdotool key n
+    wait_until "No leaves the scene unsaved" id_gone "$box"
+    sleep 0.5
+    xdotool key F6
+    wait_until "F6 opens the figure dialog again" window_shown "Add Character To Path"
+    xdotool key Return
+    wait_until "OK closes it" window_gone "Add Character To Path"
+    xdotool key F2
+    wait_until "F2 shows the figure again" colour_shown "$magenta" 200
+    sleep 1
+    shot "figure-again"
+    xdotool key ctrl+shift+4
+    wait_until "Quad View tiles four character windows" title_is "$frame" "Zentor"
+    sleep 1
+    shot "character-quad"
+    click_status_bar
+    xdotool key ctrl+n
+    wait_until "the scene asks again" shown_at_least "Zentor" 2
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    wait_until "the question has the keyboard" focused "$box"
+    xdotool key n
+    wait_until "No again" id_gone "$box"
+    click_status_bar
+    xdotool key ctrl+F4
+    sleep 0.5
+}
+
+# Edit > Script... (Ctrl+L) in a scene without figures says so in a box; Enter closes it and
+# the direction window stays.
+check_script_without_figures() {
+    step "Ctrl+L in a direction window without figures"
+    open_direction_window
+    xdotool key ctrl+l
+    wait_until "Ctrl+L shows a message box" shown_at_least "Zentor" 2
+    local box
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    shot "no-figures"
+    wait_until "the message box has the keyboard" focused "$box"
+    xdotool key Return
+    wait_until "Enter closes the message box" id_gone "$box"
+    pixel_is_not "$middle_x" "$middle_y" "$workspace" || fail "the direction window went with the box"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
 start_display() {
@@ -377,6 +604,8 @@ check_preferences
 check_message_box
 check_help
 check_document_window
+check_script_without_figures
+check_character_window
 step "exit with Alt+F4"
 exit_with_alt_f4
 

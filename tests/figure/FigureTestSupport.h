@@ -4,6 +4,7 @@
 
 #include "base/HostPath.h"
 #include "base/Projects.h"
+#include "choreography/SceneObjects.h"
 #include "figure/Figure.h"
 #include "figure/FigureEditState.h"
 #include "figure/FigureWindows.h"
@@ -24,18 +25,6 @@ inline String FigureFixture(const char* name) {
         (std::filesystem::path(ZENTOR_TEST_FIXTURES) / "figures" / name).string());
 }
 
-// Frees the figures of a list with their trees, sub-figures first.
-inline void FreeFigureList(Figure** list) {
-    for (Figure* f = *list; f != nullptr;) {
-        Figure* next = f->nextFigure;
-        FreeFigureList(&f->firstSubFigure);
-        FreeSegmentTree(&f->root);
-        delete f;
-        f = next;
-    }
-    *list = nullptr;
-}
-
 // A figure of its own that frees itself, its tree and its sub-figures.
 class OwnedFigure {
 public:
@@ -45,7 +34,7 @@ public:
     }
     ~OwnedFigure() {
         ClearSegmentPasteBuffer();
-        FreeFigureList(&figure);
+        FreeSceneFigures(&figure);
         SetBaseDirectory(String());
     }
     OwnedFigure(const OwnedFigure&) = delete;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,11 +61,160 @@ TEST(DocumentLinesTest, ALineTooLongForOneReadEndsTheDocument) {
     const std::string fits(254, 'b');
     std::fputs((fits + "\n" + full + "\nnext\n").c_str(), f);
     std::rewind(f);
-    DocumentReader lines(f);
-    const char* line = lines.NextLine();
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(std::string(line), fits);
-    EXPECT_EQ(lines.NextLine(), nullptr);
+    {
+        DocumentReader lines(f);
+        const char* line = lines.NextLine();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(std::string(line), fits);
+        EXPECT_EQ(lines.NextLine(), nullptr);
+    }
+    std::fclose(f);
+}
+
+std::FILE* StreamOf(const std::string& bytes) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    return f;
+}
+
+// The lines as the plain line reader gives them, one read at a time, up to the first that
+// fills a whole read.
+std::vector<std::string> PlainLines(const std::string& bytes) {
+    std::FILE* f = StreamOf(bytes);
+    std::vector<std::string> lines;
+    char line[kTextLineSize];
+    for (;;) {
+        line[sizeof line - 2] = 0;
+        if (ReadTextLine(line, sizeof line, f) == nullptr || line[sizeof line - 2] != 0)
+            break;
+        lines.emplace_back(line);
+    }
+    std::fclose(f);
+    return lines;
+}
+
+std::vector<std::string> DocumentLinesOf(const std::string& bytes) {
+    std::FILE* f = StreamOf(bytes);
+    std::vector<std::string> lines;
+    {
+        DocumentReader reader(f);
+        while (const char* line = reader.NextLine())
+            lines.emplace_back(line);
+    }
+    std::fclose(f);
+    return lines;
+}
+
+// The document reader reads ahead in a buffer of its own; the lines must be those the
+// plain line reader gives: line ends of both kinds, a lone carriage return, 0x1A, a last
+// line without its end, lines at and past the longest, and lines across its refills.
+TEST(DocumentLinesTest, LinesAreThoseOfThePlainLineReader) {
+    const std::string nul(1, '\0');
+    std::vector<std::string> cases = {
+        "",
+        "\n",
+        "a\nb\n",
+        "a\r\nb\r\n",
+        "a\rb\n",
+        "a\r",
+        "a\r\r\n",
+        "last",
+        "a\n\x1a"
+        "b\n",
+        "\x1a"
+        "a\n",
+        "a\x1a\n",
+        "a\r\x1a",
+        "x" + nul + "y\nz\n",
+        std::string(254, 'a') + "\n" + "b\n",
+        std::string(254, 'a') + "\r\n" + "b\n",
+        std::string(254, 'a') + "\rb\n",
+        std::string(255, 'a') + "\nb\n",
+        std::string(256, 'a') + "\nb\n",
+        std::string(254, 'a'),
+        std::string(255, 'a'),
+    };
+    // Many lines of every length up to the longest, with both line ends, so that lines
+    // straddle every refill of the buffer.
+    std::string many;
+    for (int i = 0; many.size() < 300000; ++i) {
+        many += std::string(static_cast<std::size_t>(i % 255), static_cast<char>('a' + i % 26));
+        many += i % 3 == 0 ? "\r\n" : "\n";
+    }
+    cases.push_back(many);
+    cases.push_back(many + std::string(300, 'z') + "\nafter\n");
+    for (const std::string& bytes : cases)
+        EXPECT_EQ(DocumentLinesOf(bytes), PlainLines(bytes)) << bytes.substr(0, 40);
+}
+
+// A line too long for one read ends the document also when its last character that one
+// read would take is a NUL, which a check of that character alone took for a short line.
+TEST(DocumentLinesTest, ALongLineWithANulWhereOneReadEndsStillEndsTheDocument) {
+    const std::string line = std::string(254, 'a') + std::string(1, '\0') + "12 13 14";
+    EXPECT_EQ(DocumentLinesOf("1\n" + line + "\n2\n"), std::vector<std::string>{"1"});
+}
+
+TEST(DocumentLinesTest, AReaderGivesTheStreamBackAfterItsLastLine) {
+    std::FILE* f = StreamOf("one\ntwo\nthree\n");
+    {
+        DocumentReader reader(f);
+        ASSERT_STREQ(reader.NextLine(), "one");
+    }
+    char rest[16];
+    ASSERT_NE(std::fgets(rest, sizeof rest, f), nullptr);
+    EXPECT_STREQ(rest, "two\n");
+    std::fclose(f);
+}
+
+// A reader of another kind (an old material's parameters, a wave list) goes on from the
+// line after the last one given, and the document reader then goes on after what that one
+// read; the end-of-text byte ends both.
+TEST(DocumentLinesTest, AReaderHandsTheStreamOnAndGoesOnWhereTheOtherStops) {
+    std::FILE* f = StreamOf("one\ntwo\nthree\nfour\x1a"
+                            "five\n");
+    DocumentReader reader(f);
+    ASSERT_STREQ(reader.NextLine(), "one");
+    char line[16];
+    ASSERT_NE(std::fgets(line, sizeof line, reader.Stream()), nullptr);
+    EXPECT_STREQ(line, "two\n");
+    EXPECT_STREQ(reader.NextLine(), "three");
+    EXPECT_STREQ(reader.NextLine(), "four");
+    EXPECT_EQ(reader.NextLine(), nullptr);
+    EXPECT_EQ(std::fgetc(reader.Stream()), 0x1a);
+    std::fclose(f);
+}
+
+// A reader that reads ahead cannot ask the stream whether the file is over; it answers
+// itself, also after a reader of another kind took the stream.
+TEST(DocumentLinesTest, TheEndIsMetWhereTheLastLineWasGiven) {
+    struct Case {
+        const char* text;
+        int linesBeforeEnd;
+    } const cases[] = {{"", 0}, {"one\ntwo\n", 2}, {"one\ntwo", 2}, {"one\n\x1arest\n", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::FILE* f = StreamOf(c.text);
+        {
+            DocumentReader reader(f);
+            for (int i = 0; i < c.linesBeforeEnd; ++i) {
+                EXPECT_FALSE(reader.AtEnd());
+                EXPECT_NE(reader.NextLine(), nullptr);
+            }
+            EXPECT_TRUE(reader.AtEnd());
+            EXPECT_EQ(reader.NextLine(), nullptr);
+        }
+        std::fclose(f);
+    }
+    std::FILE* f = StreamOf("one\ntwo\n");
+    {
+        DocumentReader reader(f);
+        char line[16];
+        ASSERT_NE(std::fgets(line, sizeof line, reader.Stream()), nullptr);
+        EXPECT_FALSE(reader.AtEnd());
+        ASSERT_NE(std::fgets(line, sizeof line, reader.Stream()), nullptr);
+        EXPECT_TRUE(reader.AtEnd());
+    }
     std::fclose(f);
 }
 

@@ -216,9 +216,13 @@ TEST(PointWeld, FindsTheSameFirstPointAsASearchOfEveryPair) {
     std::uniform_real_distribution<float> jitter(-0.00012f, 0.00012f);
     std::vector<Vector3> points;
     for (int i = 0; i < 3000; ++i) {
-        // Coarse positions with jitter around the tolerance, so chains of near points form.
+        // Coarse positions with jitter around the tolerance, so chains of near points form,
+        // on both sides of the origin and far from it, where cell positions are coarse.
         const float base = pick(random) * 0.0003f;
-        points.push_back({base + jitter(random), pick(random) * 0.0001f, jitter(random)});
+        const float side = i % 2 == 0 ? 1.0f : -1.0f;
+        const float far = i % 5 == 0 ? 300000.0f : 0.0f;
+        points.push_back(
+            {side * base + jitter(random) + far, pick(random) * 0.0001f * side, jitter(random)});
     }
     PointWeld weld;
     for (std::size_t i = 0; i < points.size(); ++i) {

@@ -128,14 +128,14 @@ inline void ExpectConsistent(Spline* list) {
 // The bytes the main pool has free in its blocks, and how many blocks it has.
 inline std::uint64_t MainPoolFreeBytes() {
     std::uint64_t bytes = 0;
-    for (const PoolBlock* b = MainPool.head; b != nullptr; b = b->next)
-        bytes += b->freeBytes;
+    for (const PoolBlock* b = MainPool.head; b != nullptr; b = ReadPoolBlockHeader(b).next)
+        bytes += ReadPoolBlockHeader(b).freeBytes;
     return bytes;
 }
 
 inline int MainPoolBlocks() {
     int n = 0;
-    for (const PoolBlock* b = MainPool.head; b != nullptr; b = b->next)
+    for (const PoolBlock* b = MainPool.head; b != nullptr; b = ReadPoolBlockHeader(b).next)
         ++n;
     return n;
 }

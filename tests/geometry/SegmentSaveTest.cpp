@@ -90,6 +90,14 @@ TEST_F(SegmentSaveTest, ThePromptSavesForgetsOrCancels) {
                   "Segment: [arm.seg] Has Changed.\n\nDo You Want To Save Changes?");
         EXPECT_EQ(user.composedMessages.back().type, kBoxYesNoCancel);
     }
+
+    // Yes with a file that cannot be written: the caller must not go on and drop the change.
+    fs::remove(dir.path / "arm.v2" / "arm.sur");
+    fs::create_directories(dir.path / "arm.v2" / "arm.sur");
+    segment.dirty = kDirtyDecals;
+    user.messageAnswers = {kAnswerYes};
+    EXPECT_FALSE(AskSaveSegmentChanges(&segment));
+    EXPECT_EQ(segment.dirty, kDirtyDecals);
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST_F(Resources, CursorsIconsAndFacesLoad) {
             DeleteObject(bitmap);
         }
     }
-    EXPECT_EQ(LoadBitmap(ProgramInstance(), MAKEINTRESOURCE(20007)), nullptr);
+    EXPECT_EQ(LoadBitmap(ProgramInstance(), MAKEINTRESOURCE(20001)), nullptr);
     char text[8];
     EXPECT_EQ(LoadString(ProgramInstance(), 301, text, sizeof text), 6);
     EXPECT_STREQ(text, "Zentor");

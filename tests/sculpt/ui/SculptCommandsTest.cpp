@@ -81,6 +81,26 @@ TEST_F(SculptCommandsTest, AClickSelectsTheNearestPointAndADragMovesItByTheMotio
     EXPECT_EQ(box->displaySplines->first->next->position->x, start.x);
 }
 
+TEST_F(SculptCommandsTest, UndoPutsThePointBackInEveryWindowOfTheSegment) {
+    // The drag and the Undo in the new window; the first one shows the same segment.
+    ASSERT_TRUE(Choose(kWindowMenu, 1170));
+    auto* active = dynamic_cast<SculptWindow*>(ActiveWindowObject());
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(active, window);
+    const auto [x, y] = PixelOf(*active, *Corner()->position);
+    seam::PressButton(active->window, x, y);
+    seam::MoveMouse(active->window, x + 30, y + 20);
+    seam::ReleaseButton(active->window, x + 30, y + 20);
+    Pump();
+    const seam::Picture dragged = Surface(window);
+    ASSERT_TRUE(Choose(kEditMenu, 1110));
+    const seam::Picture undone = Surface(window);
+    EXPECT_NE(undone.pixels, dragged.pixels);
+    // What a fresh drawing of the model as it is now shows.
+    window->Draw(0);
+    EXPECT_EQ(Surface(window).pixels, undone.pixels);
+}
+
 TEST_F(SculptCommandsTest, AReleaseTakenByARedrawStillEndsTheDrag) {
     // A real selection: the drag redraws the windows, and the redraw looks into the queue.
     SelectPoint(&window->editState->selection, (*box->baseSplines)->first,
@@ -164,6 +184,8 @@ TEST_F(SculptCommandsTest, QuadViewLeavesFourWindowsInRightBirdsEyeFrontAndTop) 
     win::SendMessage(FrameWindow(), win::WM_COMMAND, 1998, 0);
     Pump();
     ASSERT_NE(FindDirectionWindow(), nullptr);
+    // The new scene has none of the old one's figures.
+    box = AddSample("box.seg");
     Segment* ball = AddSample("ball.seg");
     ASSERT_NE(Open(ball), nullptr);
     window = Open(box);
@@ -199,7 +221,9 @@ TEST_F(SculptCommandsTest, TheScenesCommandsGoToTheDirectionWindow) {
     ASSERT_TRUE(Choose(kFileMenu, 1998));
     ASSERT_NE(FindDirectionWindow(), nullptr);
     EXPECT_TRUE(SculptWindows().empty());
+    EXPECT_EQ(GetChoreography()->Figures, nullptr) << "the new scene has no figures";
 
+    box = AddSample("box.seg");
     window = Open(box);
     ASSERT_NE(window, nullptr);
     seam::TakeShownMessageBoxes();

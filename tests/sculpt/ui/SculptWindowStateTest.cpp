@@ -36,26 +36,11 @@ protected:
         return window;
     }
 
-    std::string Block(SculptWindow* window) {
-        std::FILE* file = std::tmpfile();
-        window->WriteState(file);
-        std::rewind(file);
-        std::string text;
-        for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
-            text += static_cast<char>(c);
-        std::fclose(file);
-        return text;
-    }
+    static std::string Block(SculptWindow* window) { return WrittenBlock(window); }
 
     // The block with its kind line read, as the choreography reader hands it on.
     SculptWindow* Restore(const std::string& block) {
-        std::FILE* file = std::tmpfile();
-        std::fputs(block.c_str(), file);
-        std::rewind(file);
-        char kind[16] = {};
-        std::fgets(kind, sizeof kind, file);
-        SculptWindow* window = RestoreSculptWindow(file);
-        std::fclose(file);
+        SculptWindow* window = RestoredFromBlock(block, RestoreSculptWindow);
         Pump();
         return window;
     }

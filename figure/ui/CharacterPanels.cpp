@@ -1,0 +1,381 @@
+// The character window's panels: the control tables of its button bar, Tools panel and Info
+// panel, what the window shows in them, and the values typed into the Info panel.
+
+#include "figure/ui/CharacterPanels.h"
+
+#include "app/ButtonBar.h"
+#include "app/Controls.h"
+#include "app/DrawButton.h"
+#include "app/Panels.h"
+#include "base/StringTable.h"
+#include "figure/CharacterTools.h"
+#include "figure/Figure.h"
+#include "figure/FigureDrawing.h"
+#include "figure/FigureEditState.h"
+#include "figure/ui/CharacterWindow.h"
+#include "geometry/Segment.h"
+#include "geometry/SegmentWalk.h"
+
+#include "platform/Window.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+constexpr std::uint16_t kNoCommand = 65535;
+constexpr std::uint16_t kFirstViewName = 308;
+constexpr float kPercent = 100.0f;
+constexpr float kFromPercent = 0.01f;
+constexpr char kFieldFormat[] = "%.2f";
+
+// Style words: a drawn button's kind in the low bits, sticky tool buttons, radio groups; the
+// system's styles for the lists, fields, labels and frames.
+constexpr std::uint32_t kPush = 0x1;
+constexpr std::uint32_t kToggle = 0x2;
+constexpr std::uint32_t kRadio = 0x4;
+constexpr std::uint32_t kRadioFirst = 0x20004;
+constexpr std::uint32_t kMode = 0xc;
+constexpr std::uint32_t kModeFirst = 0x2000c;
+constexpr std::uint32_t kDivider = 0x0;
+constexpr std::uint32_t kViewListStyle = 0x200003;
+constexpr std::uint32_t kSegmentListStyle = 0x200043;
+constexpr std::uint32_t kFieldStyle = 0x10002;
+constexpr std::uint32_t kLabelStyle = 0x20000;
+constexpr std::uint32_t kFrameStyle = 0x7;
+
+// One control; a null class is a draw button.
+struct Row {
+    const char* className;
+    std::uint16_t id;
+    std::uint16_t bitmap;
+    std::int16_t x, y, width, height;
+    const char* text;
+    std::uint32_t style;
+};
+
+constexpr Row kButtonBarRows[] = {
+    {nullptr, kNewChoreographyTool, 20006, 4, 3, 24, 22, "", kPush},
+    {nullptr, kOpenChoreographyTool, 20009, 27, 3, 24, 22, "", kPush},
+    {nullptr, kSaveChoreographyTool, 20013, 50, 3, 24, 22, "", kPush},
+    {nullptr, kZoomTool, 20018, 81, 3, 24, 22, "", kModeFirst},
+    {nullptr, kMoveTool, 20004, 104, 3, 24, 22, "", kMode},
+    {nullptr, kTurnTool, 20017, 127, 3, 24, 22, "", kMode},
+    {"COMBOBOX", kViewList, 0, 153, 4, 84, 180, "", kViewListStyle},
+    {nullptr, kPreviewTool, 20125, 244, 3, 24, 22, "", kMode},
+};
+
+constexpr Row kToolsRows[] = {
+    {nullptr, kEditTool, 20111, -1, -1, 32, 31, "", kModeFirst},
+    {nullptr, kAddSegmentTool, 20101, 30, -1, 32, 31, "", kPush},
+    {nullptr, kTranslateTool, 20140, -1, 29, 32, 31, "", kMode},
+    {nullptr, kGhostTool, 20117, 30, 29, 32, 31, "", kPush},
+    {nullptr, kScaleTool, 20137, -1, 59, 32, 31, "", kMode},
+    {nullptr, kRotateTool, 20136, 30, 59, 32, 31, "", kMode},
+    {nullptr, kFindSkinTool, 20129, -1, 89, 32, 31, "", kPush},
+    {nullptr, kCogTool, 20157, 30, 89, 32, 31, "", kMode},
+    {nullptr, kNoCommand, 20099, -1, 119, 63, 6, "", kDivider},
+    {nullptr, kEditSegmentTool, 20113, -1, 124, 32, 31, "", kPush},
+    {nullptr, kProjectionMapsTool, 20130, 30, 124, 32, 31, "", kPush},
+};
+
+constexpr Row kInfoRows[] = {
+    {"STATIC", kNoCommand, 0, 4, 1, 100, 17, "Segment/Figure:", kLabelStyle},
+    {"COMBOBOX", kSegmentList, 0, 4, 17, 98, 120, "", kSegmentListStyle},
+    {nullptr, kCurvedButton, 20202, 5, 40, 20, 22, "", kRadioFirst},
+    {nullptr, kVectorButton, 20208, 28, 40, 20, 22, "", kRadio},
+    {nullptr, kBoundButton, 20201, 51, 40, 20, 22, "", kRadio},
+    {nullptr, kHiddenButton, 20203, 80, 40, 20, 22, "", kToggle},
+    {"BUTTON", kNoCommand, 0, 3, 64, 100, 84, "Translate", kFrameStyle},
+    {nullptr, 10530, 20212, 7, 78, 19, 22, "", kToggle},
+    {"EDIT", 10533, 0, 29, 79, 70, 20, "", kFieldStyle},
+    {nullptr, 10531, 20213, 7, 99, 19, 22, "", kToggle},
+    {"EDIT", 10534, 0, 29, 100, 70, 20, "", kFieldStyle},
+    {nullptr, 10532, 20214, 7, 120, 19, 22, "", kToggle},
+    {"EDIT", 10535, 0, 29, 121, 70, 20, "", kFieldStyle},
+    {"BUTTON", kNoCommand, 0, 3, 148, 100, 84, "Scale", kFrameStyle},
+    {nullptr, 10540, 20212, 7, 162, 19, 22, "", kToggle},
+    {"EDIT", 10543, 0, 29, 163, 70, 20, "", kFieldStyle},
+    {nullptr, 10541, 20213, 7, 183, 19, 22, "", kToggle},
+    {"EDIT", 10544, 0, 29, 184, 70, 20, "", kFieldStyle},
+    {nullptr, 10542, 20214, 7, 204, 19, 22, "", kToggle},
+    {"EDIT", 10545, 0, 29, 205, 70, 20, "", kFieldStyle},
+    {"BUTTON", kNoCommand, 0, 3, 232, 100, 84, "Rotate", kFrameStyle},
+    {nullptr, 10550, 20218, 7, 246, 19, 22, "", kToggle},
+    {"EDIT", 10553, 0, 29, 247, 70, 20, "", kFieldStyle},
+    {nullptr, 10551, 20219, 7, 267, 19, 22, "", kToggle},
+    {"EDIT", 10554, 0, 29, 268, 70, 20, "", kFieldStyle},
+    {nullptr, 10552, 20220, 7, 288, 19, 22, "", kToggle},
+    {"EDIT", 10555, 0, 29, 289, 70, 20, "", kFieldStyle},
+};
+
+template <std::size_t N> ControlSpec* BuildTable(const Row (&rows)[N], ControlSpec (&table)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const Row& r = rows[i];
+        ControlSpec& c = table[i];
+        c = ControlSpec{};
+        c.next = i + 1 < N ? &table[i + 1] : nullptr;
+        c.className = r.className != nullptr ? r.className : DrawButtonClassName();
+        c.id = r.id;
+        c.bitmapOrValue = r.bitmap;
+        c.x = r.x;
+        c.y = r.y;
+        c.width = r.width;
+        c.height = r.height;
+        std::strncpy(c.text, r.text, sizeof c.text - 1);
+        c.style = r.style;
+    }
+    return &table[0];
+}
+
+// The tables live as long as the program: every window of the kind shares them, and the
+// drawn buttons keep their state in them.
+template <std::size_t N> ControlSpec* SharedTable(const Row (&rows)[N], ControlSpec (&table)[N],
+                                                  bool& built) {
+    if (!built) {
+        BuildTable(rows, table);
+        built = true;
+    }
+    // The class name carries the instance, which a new start of the program may change.
+    DrawButtonClassName();
+    return &table[0];
+}
+
+// The Tools panel's mode buttons and their modes.
+struct ModeButton {
+    std::uint16_t id;
+    std::int16_t mode;
+};
+constexpr ModeButton kModeButtons[] = {{kEditTool, kModeCharacterEdit},
+                                       {kTranslateTool, kModeTranslate},
+                                       {kScaleTool, kModeScale},
+                                       {kRotateTool, kModeRotate},
+                                       {kCogTool, kModeRotateCog}};
+
+// The Info panel's limit buttons, in CharacterFlags bit order.
+constexpr std::uint16_t kLimitButtons[] = {10530, 10531, 10532, 10540, 10541,
+                                           10542, 10550, 10551, 10552};
+
+bool HasControl(win::HWND panel, std::uint16_t id) {
+    return panel != nullptr && GetControl(panel, id) != nullptr;
+}
+
+void SetButton(win::HWND panel, std::uint16_t id, bool pressed) {
+    if (HasControl(panel, id))
+        SetButtonCheck(panel, id, pressed ? 1 : 0);
+}
+
+void ShowField(win::HWND panel, std::uint16_t id, float value) {
+    if (HasControl(panel, id))
+        SetEditBoxValueFloat(panel, id, kFieldFormat, value);
+}
+
+// A field that does not read as a number gives 0.
+float ReadField(win::HWND panel, std::uint16_t id) {
+    float value = 0.0f;
+    if (HasControl(panel, id))
+        GetEditBoxValueFloat(panel, id, &value);
+    return value;
+}
+
+// The Constraints window holds the joint-limit and COG fields; 0 while none is open.
+win::HWND ConstraintsWindow() {
+    win::HWND found = nullptr;
+    ForEachWindow(kKindConstraintsPanel, nullptr, &found, [](Window* object, void* argument) {
+        *static_cast<win::HWND*>(argument) = object->window;
+        return 0;
+    });
+    return found;
+}
+
+void AddSegmentLine(void* list, Segment* segment, int depth, void*) {
+    String line;
+    for (int i = 0; i < depth; ++i)
+        line.Append(" ");
+    line.Append(segment->fileName.BaseName());
+    ComboAddString(*static_cast<win::HWND*>(list), kSegmentList, line);
+}
+
+Segment* Selected(const CharacterWindow& window) {
+    return window.editState != nullptr ? window.editState->selected : nullptr;
+}
+
+} // namespace
+
+ControlSpec* CharacterButtonBarTable() {
+    static ControlSpec table[std::size(kButtonBarRows)];
+    static bool built = false;
+    return SharedTable(kButtonBarRows, table, built);
+}
+
+ControlSpec* CharacterToolsTable() {
+    static ControlSpec table[std::size(kToolsRows)];
+    static bool built = false;
+    return SharedTable(kToolsRows, table, built);
+}
+
+ControlSpec* CharacterInfoTable() {
+    static ControlSpec table[std::size(kInfoRows)];
+    static bool built = false;
+    return SharedTable(kInfoRows, table, built);
+}
+
+// ---- filling the panels -------------------------------------------------------------
+
+void CharacterWindow::FillButtonBar() {
+    const win::HWND bar = ButtonBarWindow();
+    if (!HasControl(bar, kViewList))
+        return;
+    ComboReset(bar, kViewList);
+    for (std::uint16_t view = kViewFront; view <= kViewBirdsEye; ++view)
+        ComboAddString(bar, kViewList, ResString(static_cast<std::uint16_t>(kFirstViewName + view)));
+    ComboSetSelection(bar, kViewList, viewNumber <= kViewBirdsEye ? viewNumber : -1);
+}
+
+void CharacterWindow::FillToolsPanel() {
+    const win::HWND panel = ToolsPanelWindow();
+    SetButton(panel, kAddSegmentTool, false);
+    for (const ModeButton& button : kModeButtons)
+        SetButton(panel, button.id, ToolMode == button.mode);
+}
+
+void CharacterWindow::FillSegmentList() {
+    win::HWND panel = InfoPanelWindow();
+    if (!HasControl(panel, kSegmentList))
+        return;
+    ComboReset(panel, kSegmentList);
+    ForEachSegment(&panel, figure, 0, nullptr, AddSegmentLine);
+    if (Segment* selected = Selected(*this); selected != nullptr)
+        ComboSetSelection(panel, kSegmentList, SegmentIndexInFigure(figure, selected));
+}
+
+void CharacterWindow::ShowPositionFields() {
+    const Segment* s = Selected(*this);
+    const Vector3 p = s != nullptr ? s->position : Vector3{};
+    ShowField(InfoPanelWindow(), 10533, p.x);
+    ShowField(InfoPanelWindow(), 10534, p.y);
+    ShowField(InfoPanelWindow(), 10535, p.z);
+}
+
+void CharacterWindow::ShowScaleFields() {
+    const Segment* s = Selected(*this);
+    const Vector3 v = s != nullptr ? s->scale : Vector3{};
+    ShowField(InfoPanelWindow(), 10543, v.x * kPercent);
+    ShowField(InfoPanelWindow(), 10544, v.y * kPercent);
+    ShowField(InfoPanelWindow(), 10545, v.z * kPercent);
+}
+
+void CharacterWindow::ShowRotationFields() {
+    const Segment* s = Selected(*this);
+    const Vector3 r = s != nullptr ? s->rotation : Vector3{};
+    ShowField(InfoPanelWindow(), kLatitudeField, r.x);
+    ShowField(InfoPanelWindow(), kRollField, r.z);
+    ShowField(InfoPanelWindow(), kLongitudeField, r.y);
+}
+
+void CharacterWindow::ShowCogFields() {
+    const Segment* s = Selected(*this);
+    const Vector3 r = s != nullptr ? s->cogRotation : Vector3{};
+    const win::HWND constraints = ConstraintsWindow();
+    ShowField(constraints, kCogLatitudeField, r.x);
+    ShowField(constraints, kCogRollField, r.z);
+    ShowField(constraints, kCogLongitudeField, r.y);
+}
+
+void CharacterWindow::FillInfoPanel() {
+    const win::HWND panel = InfoPanelWindow();
+    if (panel == nullptr)
+        return;
+    FillSegmentList();
+    ShowPositionFields();
+    ShowRotationFields();
+    ShowScaleFields();
+    if (const Segment* s = Selected(*this); s != nullptr) {
+        const std::uint8_t mode = s->displayMode & static_cast<std::uint8_t>(~kDisplayHidden);
+        const std::uint16_t modeButtons[] = {0, kVectorButton, kBoundButton, kCurvedButton};
+        if (mode >= kDisplayVector && mode <= kDisplayCurved && HasControl(panel, kCurvedButton))
+            CheckRadioGroup(panel, kCurvedButton, kBoundButton, modeButtons[mode]);
+        SetButton(panel, kHiddenButton, (s->displayMode & kDisplayHidden) != 0);
+    }
+    for (std::size_t bit = 0; bit < std::size(kLimitButtons); ++bit)
+        SetButton(panel, kLimitButtons[bit], (CharacterFlags & (1u << bit)) != 0);
+    ShowCogFields();
+}
+
+// ---- typed values -------------------------------------------------------------------
+
+void CharacterWindow::TakePositionFields() {
+    Segment* s = Selected(*this);
+    if (s == nullptr)
+        return;
+    BroadcastUpdate(kHintOwnMode, 2, s);
+    const win::HWND panel = InfoPanelWindow();
+    s->position = {ReadField(panel, 10533), ReadField(panel, 10534), ReadField(panel, 10535)};
+    ShowPositionFields();
+    SetModified(true);
+    BroadcastUpdate(kHintOwnMode, 1, s);
+}
+
+void CharacterWindow::TakeScaleField(std::uint16_t id) {
+    Segment* s = Selected(*this);
+    if (s == nullptr)
+        return;
+    float* axes[] = {&s->scale.x, &s->scale.y, &s->scale.z};
+    *axes[id - kScaleFieldX] = ReadField(InfoPanelWindow(), id) * kFromPercent;
+    ShowScaleFields();
+    SetModified(true);
+    InvalidateView(*this);
+}
+
+void CharacterWindow::TakeRotationField(std::uint16_t id) {
+    Segment* s = Selected(*this);
+    if (s == nullptr)
+        return;
+    const float value = ReadField(InfoPanelWindow(), id);
+    WidenedLimit widened = WidenedLimit::kNone;
+    if (id == kLatitudeField)
+        widened = TypeLatitude(*s, value);
+    else if (id == kLongitudeField)
+        widened = TypeLongitude(*s, value);
+    else
+        s->rotation.z = value;
+    const win::HWND constraints = ConstraintsWindow();
+    switch (widened) {
+    case WidenedLimit::kLatitudeMin:
+        ShowField(constraints, kLatitudeMinField, s->latitudeMin);
+        break;
+    case WidenedLimit::kLatitudeMax:
+        ShowField(constraints, kLatitudeMaxField, s->latitudeMax);
+        break;
+    case WidenedLimit::kLongitudeMin:
+        ShowField(constraints, kLongitudeMinField, s->longitudeMin);
+        break;
+    case WidenedLimit::kLongitudeMax:
+        ShowField(constraints, kLongitudeMaxField, s->longitudeMax);
+        break;
+    case WidenedLimit::kNone:
+        break;
+    }
+    ShowRotationFields();
+    SetModified(true);
+    InvalidateView(*this);
+}
+
+void CharacterWindow::TakeCogField(std::uint16_t id) {
+    Segment* s = Selected(*this);
+    if (s == nullptr)
+        return;
+    const Matrix4x3 oldBase = s->baseMatrix;
+    const float value = ReadField(ConstraintsWindow(), id);
+    if (id == kCogLatitudeField)
+        s->cogRotation.x = value;
+    else if (id == kCogRollField)
+        s->cogRotation.z = value;
+    else
+        s->cogRotation.y = value;
+    ShowCogFields();
+    RederiveChildAngles(*s, oldBase);
+    InvalidateView(*this);
+    SetModified(true);
+    UpdateFigurePose(figure, CurrentFrame, false);
+}
