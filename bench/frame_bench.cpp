@@ -42,7 +42,7 @@ using namespace bench;
 struct Measured {
     double seconds = 0.0;
     double cpuSeconds = 0.0;
-    std::uint32_t poolBlocks = 0;
+    std::uint64_t poolBytes = 0;
 };
 
 // The camera of the core's benchmark as a camera matrix: rows right, up and forward.
@@ -69,7 +69,10 @@ Measured Frame(ChoreographyRecord& scene, const Matrix4x3& cameraMatrix, int thr
     Measured m;
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.cpuSeconds = ProcessSeconds() - cpuStart;
-    m.poolBlocks = RenderPool.blockCount;
+    // The pieces stay till the next frame: what their reset gives back is the pool's size.
+    const std::uint64_t total = CountedTotal();
+    ResetRenderTree();
+    m.poolBytes = total - CountedTotal();
     if (result != 0) {
         std::fprintf(stderr, "frame_bench: the frame gave %d\n", result);
         std::exit(1);
@@ -130,20 +133,20 @@ int main(int argc, char** argv) {
         for (int threads : counts) {
             std::vector<double> seconds;
             std::vector<double> cpu;
-            std::uint32_t peak = 0;
+            std::uint64_t peak = 0;
             for (int i = 0; i < frames; ++i) {
                 const Measured m = Frame(scene, cameraMatrix, threads);
                 seconds.push_back(m.seconds);
                 cpu.push_back(m.cpuSeconds);
-                peak = std::max(peak, m.poolBlocks);
+                peak = std::max(peak, m.poolBytes);
             }
             const double median = Median(seconds);
             if (threads == 1)
                 oneThread = median;
             std::printf("  anti-aliasing %-4s %2d thread%s  %.4f s a frame  %5.2fx  (%.3f processor "
-                        "s)  render pool peak %u blocks (%.1f MB)\n",
+                        "s)  render pool peak %.2f MB\n",
                         mode.name, threads, threads == 1 ? " " : "s", median, oneThread / median,
-                        Median(cpu), peak, peak * static_cast<double>(kPoolBlockMinimum) / (1024.0 * 1024.0));
+                        Median(cpu), static_cast<double>(peak) / (1024.0 * 1024.0));
             if (tga != nullptr && threads == 1 && mode.antiAlias == kAntiAliasOversample) {
                 std::error_code error;
                 std::filesystem::copy_file(std::string(folder) + "/temp.tga", tga,

@@ -305,6 +305,13 @@ struct FrameOutcome {
     std::vector<test::MemoryFrame::Drawn> drawn;
 };
 
+// What the pieces of the last frame hold: the memory their reset gives back.
+std::uint64_t PieceBytes() {
+    const std::uint64_t before = CountedTotal();
+    ResetRenderTree();
+    return before - CountedTotal();
+}
+
 class TracedFrameTest : public RayTraceFrameTest {
 protected:
     void SetUp() override {
@@ -381,7 +388,7 @@ TEST_F(TracedFrameTest, RunningOutOfRenderMemoryMidFrameGivesTheSameImage) {
     TracedScene traced(scene);
     const FrameOutcome unlimited = Trace(kRenderToWorkFile, kAntiAliasOversample, 1);
     ASSERT_EQ(unlimited.result, 0);
-    ASSERT_GE(RenderPool.blockCount, 3u);
+    ASSERT_GE(PieceBytes(), 3 * kPoolBlockMinimum);
     static int purges = 0;
     SetPurgeHook([] {
         ++purges;
