@@ -21,6 +21,8 @@
 
 namespace {
 
+int workFileInUse = -1;
+
 String ProjectFile(const char* name) {
     String path = GetCurrentProjectPath();
     AppendPathPart(&path, name);
@@ -67,6 +69,7 @@ struct FrameFiles {
     bool FinishWork() {
         const bool finished = FinishTgaFile(work, scene.Background, scene.FrameAspect, 32, 0);
         work = -1;
+        workFileInUse = -1;
         return finished;
     }
 };
@@ -150,6 +153,10 @@ String WorkFilePath() {
     return ProjectFile(kWorkFileName);
 }
 
+int RenderWorkFile() {
+    return workFileInUse;
+}
+
 std::int16_t RayTraceFrame(ChoreographyRecord& scene, int mode, const String& outputName,
                            int width, int height, float aspect, const Vector3& cameraPosition,
                            const Matrix4x3& cameraMatrix, float orthoScale,
@@ -184,6 +191,7 @@ std::int16_t RayTraceFrame(ChoreographyRecord& scene, int mode, const String& ou
         files.work = CreateTgaFile(WorkFilePath(), w, h, 32, false);
         if (files.work == -1)
             return kRenderCannotOpen;
+        workFileInUse = files.work;
     }
     PixelRows rows;
     if (!rows.Allocate(w, h, threads))

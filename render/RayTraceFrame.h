@@ -20,6 +20,10 @@ struct ChoreographyRecord;
 // command reads it back for movie output.
 inline constexpr const char* kWorkFileName = "temp.tga";
 String WorkFilePath();
+// The work file's handle while a frame is traced into it, for the render window's repaint,
+// which reads the rows done so far (GetProgressPosition) and puts the file position back;
+// -1 otherwise.
+int RenderWorkFile();
 
 // RayTraceFrame's modes.
 inline constexpr int kRenderToWorkFile = 1;

@@ -211,11 +211,13 @@ void LoadAviOptions() {
 }
 
 bool SaveAviOptions() {
-    return WriteIniInt("AVI", "Handler", AviOptions.handler) &
-           WriteIniInt("AVI", "Key", AviOptions.key) &
-           WriteIniInt("AVI", "Quality", AviOptions.quality) &
-           WriteIniInt("AVI", "Bytes", AviOptions.bytes) &
-           WriteIniInt("AVI", "Flags", AviOptions.flags);
+    // Every key is tried, whatever an earlier one gave.
+    bool written = WriteIniInt("AVI", "Handler", AviOptions.handler);
+    written &= WriteIniInt("AVI", "Key", AviOptions.key);
+    written &= WriteIniInt("AVI", "Quality", AviOptions.quality);
+    written &= WriteIniInt("AVI", "Bytes", AviOptions.bytes);
+    written &= WriteIniInt("AVI", "Flags", AviOptions.flags);
+    return written;
 }
 
 void LoadSettings() {

@@ -163,6 +163,32 @@ TEST_F(RayTraceFrameTest, TheNumberedFileIsRunLengthEncodedWithItsDeveloperArea)
     }
 }
 
+// What the render window's repaint sees while it is run from the message queue.
+class RepaintLooks final : public MessagePump {
+public:
+    RepaintLooks() { SetMessagePump(this, {}); }
+    ~RepaintLooks() override { SetMessagePump(nullptr); }
+    bool Pump() override {
+        handles.push_back(RenderWorkFile());
+        rows.push_back(GetProgressPosition().row);
+        return false;
+    }
+    std::vector<int> handles;
+    std::vector<int> rows;
+};
+
+TEST_F(RayTraceFrameTest, TheRepaintFindsTheWorkFileWhileTheFrameIsTraced) {
+    {
+        RepaintLooks repaint;
+        ASSERT_EQ(Render(kRenderToWorkFile), 0);
+        ASSERT_EQ(repaint.handles.size(), 6u);
+        for (int handle : repaint.handles)
+            EXPECT_NE(handle, -1);
+        EXPECT_EQ(repaint.rows, (std::vector<int>{1, 1, 1, 0, 0, 0}));
+    }
+    EXPECT_EQ(RenderWorkFile(), -1);
+}
+
 TEST_F(RayTraceFrameTest, AOnePixelRegionMakesOnePixelFiles) {
     Region(4, -2, 4, -2);
     ASSERT_EQ(Render(kRenderToNumberedFile), 0);
