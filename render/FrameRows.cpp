@@ -40,8 +40,19 @@ std::int16_t RunOnCallingThread(RowWork& work, SampleWorkers& samples, int rows)
     return 0;
 }
 
-// How often a worker looks at the row above before it sleeps until that row moves on.
-constexpr int kSpins = 200;
+// How often a worker looks at the row above, first pausing, then yielding its processor,
+// before it sleeps until that row moves on.
+constexpr int kPauses = 256;
+constexpr int kYields = 64;
+
+// A moment's wait that lets the other thread of the core run.
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 // How long the calling thread waits for the workers before it looks at the queue again.
 constexpr std::chrono::milliseconds kCoordinatorWait{2};
 
@@ -123,8 +134,8 @@ private:
         Wake();
     }
 
-    // A unit takes a microsecond or two: the row above is mostly just ahead, so the wait spins
-    // and yields before it sleeps, which costs far more than a unit.
+    // A unit takes a microsecond or a few: the row above is mostly just ahead, so the wait
+    // spins before it sleeps, which costs far more than a unit.
     bool WaitForRowAbove(int row, int unit) {
         for (int tries = 0;; ++tries) {
             const int above = doneOfRows[row - 1].units.load();
@@ -132,7 +143,9 @@ private:
                 return true;
             if ((above & kStopped) != 0 || row >= stopRow.load())
                 return false;
-            if (tries < kSpins)
+            if (tries < kPauses)
+                Pause();
+            else if (tries < kPauses + kYields)
                 std::this_thread::yield();
             else
                 doneOfRows[row - 1].units.wait(above);
