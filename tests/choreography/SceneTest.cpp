@@ -169,3 +169,23 @@ TEST_F(SceneTest, ClearingTheSceneEmptiesItsListsAndSelection) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RenderPass, ResetGivesAPerspectiveFrameWithoutAntiAliasingOrPassValues) {
+    ChoreographyRecord record;
+    record.Projection = kOrthographicProjection;
+    record.AntiAliasKind = kAntiAliasAdaptive;
+    record.FocusSetting = 3.0f;
+    record.RenderReserved = 4.0f;
+    record.FocalDistance = 250.0f;
+    record.ResetRenderPassFields();
+    EXPECT_EQ(record.Projection, kPerspectiveProjection);
+    EXPECT_EQ(record.AntiAliasKind, kAntiAliasNone);
+    EXPECT_EQ(record.FocusSetting, 0.0f);
+    EXPECT_EQ(record.RenderReserved, 0.0f);
+    // The set-up fills the camera's own values afterwards.
+    EXPECT_EQ(record.FocalDistance, 250.0f);
+}
+
+} // namespace

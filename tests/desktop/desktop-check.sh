@@ -726,6 +726,69 @@ check_script_without_figures() {
     wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
+# A click on a dialog's control: the point at (x, y) in the template's dialog units of a
+# dialog so many units wide; a unit is as high as it is wide. The client area's corner comes
+# from xwininfo, which does not count the window manager's title bar in.
+click_in_dialog() {
+    local dialog=$1 units_w=$2 x=$3 y=$4 left top width
+    left=$(xwininfo -id "$dialog" | awk '/Absolute upper-left X/ {print $4}')
+    top=$(xwininfo -id "$dialog" | awk '/Absolute upper-left Y/ {print $4}')
+    width=$(xwininfo -id "$dialog" | awk '/Width:/ {print $2}')
+    xdotool mousemove "$((left + x * width / units_w))" "$((top + y * width / units_w))"
+    sleep 0.2
+    xdotool click 1
+}
+
+settings_say() {
+    grep -qx "$1" "$scratch/$pass/config/zentor/zentor.ini" 2>/dev/null
+}
+
+# From Global Preferences the render and preview settings: the mode buttons swap the option
+# groups, Make Default writes what the dialog shows, and each dialog comes back to the one
+# that opened it.
+check_render_settings() {
+    step "the render and preview settings from Global Preferences"
+    click_status_bar
+    xdotool key ctrl+g
+    wait_until "Global Preferences opens" window_shown "Global Preferences"
+    local preferences dialog
+    preferences=$(windows_named "Global Preferences")
+    # "Render..." at (186, 68), 50 x 14, in a dialog 244 units wide.
+    click_in_dialog "$preferences" 244 211 75
+    wait_until "Render... opens the render settings" window_shown "Render Settings"
+    dialog=$(windows_named "Render Settings")
+    if [[ -n "$wm_pid" ]]; then
+        transient_for "$dialog" "$preferences" ||
+            fail "Render Settings is not transient for Global Preferences"
+    fi
+    shot "render-settings"
+    # "Photo" at (16, 58), then "Still" at (112, 110), then Make Default at (212, 86).
+    click_in_dialog "$dialog" 280 30 63
+    sleep 0.5
+    shot "render-settings-photo"
+    click_in_dialog "$dialog" 280 126 115
+    click_in_dialog "$dialog" 280 242 93
+    wait_until "Make Default writes Photo" settings_say "RenderMode=RAYTRACE"
+    wait_until "Make Default writes Still" settings_say "AntiAliasMode=HIGH"
+    xdotool key Escape
+    wait_until "Esc closes the render settings" window_gone "Render Settings"
+    wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    # "Preview..." at (186, 50); the top left light at (24, 100), Make Default at (192, 48).
+    click_in_dialog "$preferences" 244 211 57
+    wait_until "Preview... opens the preview settings" window_shown "Preview Settings"
+    dialog=$(windows_named "Preview Settings")
+    click_in_dialog "$dialog" 252 30 106
+    sleep 0.5
+    shot "preview-settings"
+    click_in_dialog "$dialog" 252 218 55
+    wait_until "Make Default writes the light" settings_say "DefaultLightSource=TOPLEFT"
+    xdotool key Escape
+    wait_until "Esc closes the preview settings" window_gone "Preview Settings"
+    wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    xdotool key Escape
+    wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
+}
+
 start_display() {
     # -noreset: without it the server resets when its last client leaves (between the
     # passes), and a program connecting meanwhile is refused.
@@ -767,6 +830,7 @@ wait_until "the frame starts maximized" bash -c \
     "xprop -id $frame _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT"
 shot "frame"
 check_preferences
+check_render_settings
 check_message_box
 check_help
 check_document_window
