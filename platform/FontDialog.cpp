@@ -1,20 +1,19 @@
 // Choose font: a dialog of the layer's own, from the caller's template when it gives one,
-// listing the faces Qt knows, or with CF_TTONLY the TrueType faces fontconfig lists.
+// listing the faces Qt knows, or with CF_TTONLY the TrueType families of the font catalog.
 
 #include "platform/CommonDialogs.h"
+
+#include "base/FontCatalog.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 
 #include <QFontDatabase>
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -74,27 +73,10 @@ bool Holdable(const QString& family, std::string* face) {
 // The families fontconfig lists in TrueType format: the faces that text can be turned into
 // splines with. A family of several faces (condensed, light) is listed once, by its name.
 std::vector<std::string> TrueTypeFaces() {
-    std::set<std::string> faces;
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fonts = nullptr;
-    if (pattern != nullptr && objects != nullptr &&
-        FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType")))
-        fonts = FcFontList(nullptr, pattern, objects);
-    for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
-        FcChar8* family = nullptr;
-        std::string face;
-        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch &&
-            Holdable(QString::fromUtf8(reinterpret_cast<const char*>(family)), &face))
-            faces.insert(face);
-    }
-    if (fonts != nullptr)
-        FcFontSetDestroy(fonts);
-    if (objects != nullptr)
-        FcObjectSetDestroy(objects);
-    if (pattern != nullptr)
-        FcPatternDestroy(pattern);
-    return {faces.begin(), faces.end()};
+    std::vector<std::string> faces;
+    for (const FontFamilyFace& family : ListTrueTypeFamilies())
+        faces.push_back(family.family);
+    return faces;
 }
 
 std::vector<std::string> ListedFaces(const CHOOSEFONT& request) {

@@ -20,17 +20,21 @@
 #include "geometry/SegmentSave.h"
 #include "sculpt/EditState.h"
 #include "sculpt/Extrude.h"
+#include "sculpt/FreeTypeFontSource.h"
 #include "sculpt/GroupSelection.h"
 #include "sculpt/PasteBuffer.h"
 #include "sculpt/PointEditing.h"
 #include "sculpt/PointSelection.h"
 #include "sculpt/SculptPrefs.h"
+#include "sculpt/TextFont.h"
+#include "sculpt/TextSplines.h"
 #include "sculpt/ui/DecalListDialog.h"
 #include "sculpt/ui/DecalOverlay.h"
 #include "sculpt/ui/LatheSettingsDialog.h"
 #include "sculpt/ui/MaterialListDialog.h"
 #include "sculpt/ui/SculptControls.h"
 #include "sculpt/ui/SculptWindow.h"
+#include "sculpt/ui/TextFontDialog.h"
 
 #include "platform/Controls.h"
 #include "platform/Window.h"
@@ -285,6 +289,7 @@ const SculptWindow::CommandRow SculptWindow::kCommands[] = {
         w.AxisTool(kScaleTool, kModeScale, kScaleAxes, "Scale"); }},
     {10268, 0, [](SculptWindow& w, const Command&) {
         w.AxisTool(kRotateTool, kModeRotate, kRotateAxes, "Rotate"); }},
+    {10269, kEditAfter, [](SculptWindow& w, const Command&) { w.TextTool(); }},
 
     // ---- the Info panel ----
     {10270, 0, [](SculptWindow& w, const Command&) {
@@ -552,6 +557,19 @@ void SculptWindow::LatheTool() {
     }
     EditContext context = Context();
     LatheSelection(context);
+}
+
+void SculptWindow::TextTool() {
+    if (ChooseTextFont()) {
+        SaveFontSettings();
+        ImportTextAsSplines(TextToImport());
+    }
+    ReleaseTool(kTextTool);
+}
+
+bool SculptWindow::ImportTextAsSplines(const char* text) {
+    EditContext context = Context();
+    return ::ImportTextAsSplines(context, SystemFontSource(), text);
 }
 
 void SculptWindow::PasteCommand() {

@@ -82,6 +82,12 @@ public:
     void ClearSurfaceMap();
     void ClearPatchColors();
 
+    // ---- the text tool ------------------------------------------------------------------
+
+    // The text appended to the segment as splines, in the saved font from the installed
+    // fonts; false, with message 516 and nothing added, when the font cannot be made.
+    bool ImportTextAsSplines(const char* text);
+
     // ---- the tables ---------------------------------------------------------------------
 
     // What a command is asked with: its id, the notification code, and whether it runs as
@@ -162,6 +168,8 @@ private:
     void ZoomTool(bool right);
     void PreviewTool(bool right);
     void LatheTool();
+    // The font dialog, then the text it was confirmed with as splines.
+    void TextTool();
     void ColorTool(bool right);
     void GlueDecalTool();
     void SizeDecalTool(bool right);

@@ -396,7 +396,7 @@ save_workspace() {
 # The way in for a new user: a new scene, the sample figure added with F6 and shown with F2
 # zoomed to fit, its views turned, a segment picked and rotated, the figure saved and there
 # again in a new scene, and the Sculpt window on the segment, where a dragged point moves in
-# every view and Undo puts it back.
+# every view, Undo puts it back and the Text tool adds a word.
 check_character_window() {
     step "a figure in the character window"
     local magenta="#FF00FF" cyan="#00FFFF"
@@ -506,6 +506,17 @@ check_character_window() {
     xdotool key ctrl+z
     wait_until "Undo puts the point back" workspace_is "$scratch/sculpt.png"
     shot "sculpt-undone"
+
+    step "the Text tool turns a word into splines of the leg"
+    xdotool key f
+    wait_until "F opens the font dialog" window_shown "Font"
+    xdotool type --delay 50 "Zentor"
+    shot "text-font-dialog"
+    xdotool key Return
+    wait_until "OK closes the font dialog" window_gone "Font"
+    wait_until "the word shows in the views" workspace_differs_from "$scratch/sculpt.png"
+    sleep 0.5
+    shot "sculpt-text"
 
     step "a new scene: the saved rotation is there again"
     click_status_bar

@@ -691,10 +691,10 @@ TEST(SculptCommandTable, EveryRowIsDriven) {
     std::set<std::uint16_t> driven;
     for (const Case& c : Cases())
         driven.insert(c.id);
-    // Driven by their own tests: the fields' commits, the segment list, Close, Quad View
-    // and Exit.
+    // Driven by their own tests: the fields' commits, the segment list, Close, Quad View,
+    // Exit and the Text tool.
     for (const std::uint16_t id : {10271, 10276, 10277, 10278, 10283, 10284, 10285, 10291, 10292,
-                                   10293, 10298, 10299, 10300, 10301, 1172, 1963, 1990})
+                                   10293, 10298, 10299, 10300, 10301, 1172, 1963, 1990, 10269})
         driven.insert(id);
     for (const SculptWindow::CommandRow& row : SculptWindow::CommandTable())
         EXPECT_EQ(driven.count(row.id), 1u) << row.id;

@@ -90,11 +90,13 @@ std::vector<KeyCase> KeyCases() {
          [](T& t) { EXPECT_FALSE(t.box->editState->selection.Empty()); }},
         {"CtrlCCopies", 'C', kCtrl, [](T& t) { t.window->SendCommand(1136); }, kModeEdit, kNone,
          [](T&) { EXPECT_NE(PasteBuffer, nullptr); }},
-        // The text tool comes with the text import: its key does nothing yet.
         {"CAsksForAColourGroupAndLeavesTheColourToolUp", 'C', 0, nullptr, kModeEdit,
          {"No Material Selected"}, [](T&) { EXPECT_FALSE(T::Pressed(kColorTool)); }},
-        {"FLeavesTheTextToolUp", 'F', 0, nullptr, kModeEdit, kNone,
-         [](T&) { EXPECT_FALSE(T::Pressed(kTextTool)); }},
+        {"FOpensTheFontDialogAndLeavesTheTextToolUp", 'F', 0, nullptr, kModeEdit, kNone,
+         [](T&) {
+             EXPECT_FALSE(T::Pressed(kTextTool));
+             EXPECT_EQ(seam::TakeUnanswered().back(), "dialog #1543") << "Cancel is the default";
+         }},
         {"WWithoutADecalOffersTheDecalList", 'W', 0, nullptr, kModeEdit,
          {"No Decal Selected.\n\nEdit the Decal List?"},
          [](T&) {
