@@ -14,7 +14,7 @@ packages=(
     # the fuzz targets: libFuzzer comes with clang's runtime libraries
     clang libclang-rt-dev
     # the window system layer
-    qt6-base-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core
+    qt6-base-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
     # the installer: deflate for its extractor, zip to pack the distribution (unzip lists it),
     # the font cache it refreshes and the checker of the menu entries it writes
     zlib1g-dev zip unzip fontconfig desktop-file-utils
