@@ -4,6 +4,7 @@
 #include "app/Controls.h"
 #include "app/DocumentView.h"
 #include "app/Panels.h"
+#include "app/StatusHelp.h"
 #include "app/ProgramHandles.h"
 #include "app/View.h"
 #include "base/ViewState.h"
@@ -270,6 +271,9 @@ void DocumentView::OnMdiActivate(std::uint16_t activated, Window* activatedObjec
         } else {
             const win::HMENU menu = win::LoadMenu(AppInstance(), menuName);
             ShowFrameMenu(menu, win::GetSubMenu(menu, windowMenuIndex));
+            // The status help told of the other window's tool or control, which no longer
+            // apply; the pointer over this window brings its own.
+            ClearStatusHelp();
             if (!KeepsModeAcrossKinds(ToolMode)) {
                 ToolMode = kToolModeEdit;
                 SetDocumentWindowsCursor(0, "WakeUp");

@@ -20,8 +20,10 @@ namespace win::detail {
 namespace {
 
 constexpr int kLargestLimit = 32767;
-// Room the line edit keeps inside its frame, beside the text.
-constexpr int kTextMargins = 8;
+// What the line edit keeps on each side of the text: its frame, when it has one, and the
+// room inside it.
+constexpr int kFrameWidth = 2;
+constexpr int kInnerMargin = 2;
 
 struct EditState : ControlState {};
 
@@ -37,6 +39,10 @@ DWORD StyleOf(HWND window) {
 QLineEdit* MakeEdit(DWORD style, const std::string& text) {
     auto* edit = new QLineEdit;
     edit->setFrame((style & WS_BORDER) != 0);
+    // A box without a border shows its text from edge to edge, as the narrow number fields
+    // of the panels need.
+    if (!edit->hasFrame())
+        edit->setTextMargins(-kInnerMargin, 0, -kInnerMargin, 0);
     edit->setAlignment((style & ES_CENTER)  ? Qt::AlignHCenter
                        : (style & ES_RIGHT) ? Qt::AlignRight
                                             : Qt::AlignLeft);
@@ -52,13 +58,20 @@ std::string TextOf(HWND window) {
     return edit != nullptr ? FromQtText(edit->text()) : std::string();
 }
 
+// The width the line edit lays its text into.
+int TextRoom(const QLineEdit* edit) {
+    const QMargins margins = edit->textMargins();
+    return edit->contentsRect().width() - (edit->hasFrame() ? 2 * kFrameWidth : 0) -
+           2 * kInnerMargin - margins.left() - margins.right();
+}
+
 // Without automatic scrolling the box takes no more than it shows.
 bool Fits(HWND window, const QString& text) {
     QLineEdit* edit = Edit(window);
     if (edit == nullptr || (StyleOf(window) & ES_AUTOHSCROLL))
         return true;
     QFontMetrics metrics(edit->font());
-    return metrics.horizontalAdvance(text) <= edit->contentsRect().width() - kTextMargins;
+    return metrics.horizontalAdvance(text) <= TextRoom(edit);
 }
 
 // Runs an edit of the program's or the user's, and tells the parent when the text changed.

@@ -62,9 +62,15 @@ bool FaceInstalled(const QString& face) {
 QFont QtFontOf(const LOGFONT& logFont) {
     QString face = QString::fromLatin1(logFont.lfFaceName,
                                        static_cast<int>(strnlen(logFont.lfFaceName, LF_FACESIZE)));
-    if (face.isEmpty() || !FaceInstalled(face))
+    const bool standIn = !face.isEmpty() && !FaceInstalled(face);
+    if (face.isEmpty() || standIn)
         face = kLayerFace;
     QFont font(face);
+    // A named face this machine lacks (the program font's among them) stands in with the
+    // condensed layer face: the classic sans-serif widths the control tables were laid out
+    // with, where the layer face's own digits would not fit the narrow number fields.
+    if (standIn)
+        font.setStretch(QFont::SemiCondensed);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setWeight(logFont.lfWeight >= 600 ? QFont::Bold : QFont::Normal);

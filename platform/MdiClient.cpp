@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace win::detail {
 
@@ -28,6 +29,9 @@ struct MdiClientState {
     // In the order they were made; the child ids follow it.
     std::vector<HWND> children;
     HWND active = nullptr;
+    // The children from the one activated last back: closing the active child goes back to
+    // the one that was active before it.
+    std::vector<HWND> recent;
     QPointer<QMdiArea> area;
     // Set while the layer changes Qt's active subwindow itself.
     int changing = 0;
@@ -103,6 +107,9 @@ void ActivateChild(HWND client, HWND child) {
     HWND old = IsWindow(state->active) ? state->active : nullptr;
     bool followMaximized = old != nullptr && IsZoomed(old);
     state->active = child;
+    std::erase(state->recent, child);
+    if (child != nullptr)
+        state->recent.insert(state->recent.begin(), child);
     SetQtActive(*state, child);
     if (old != nullptr)
         SendMessage(old, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old),
@@ -135,6 +142,16 @@ HWND NeighbourOf(HWND client, HWND child, bool previous) {
     std::size_t index = static_cast<std::size_t>(at - children.begin());
     std::size_t count = children.size();
     return children[previous ? (index + count - 1) % count : (index + 1) % count];
+}
+
+// The child active before this one that is still there, else its neighbour.
+HWND PreviouslyActive(HWND client, HWND child) {
+    const MdiClientState* state = StateOf(client);
+    for (HWND other : state->recent) {
+        if (other != child && IsChildOf(client, other))
+            return other;
+    }
+    return NeighbourOf(client, child, false);
 }
 
 RECT DefaultChildRect(HWND client, std::size_t index) {
@@ -419,10 +436,11 @@ void ForgetMdiChild(HWND child) {
     if (!IsChildOf(client, child))
         return;
     if (StateOf(client)->active == child)
-        ActivateChild(client, NeighbourOf(client, child, false));
+        ActivateChild(client, PreviouslyActive(client, child));
     MdiClientState* state = StateOf(client);
     if (state == nullptr)
         return;
+    std::erase(state->recent, child);
     state->children.erase(std::remove(state->children.begin(), state->children.end(), child),
                           state->children.end());
     if (state->active == child)

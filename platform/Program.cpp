@@ -67,10 +67,13 @@ bool SessionMayEnd() {
 }
 #endif
 
-// The layer's face, from Debian's fonts-dejavu-core, so that text measures alike everywhere.
+// The layer's face, from Debian's fonts-dejavu-core, and its condensed width for the faces
+// a machine lacks, from fonts-dejavu-extra, so that text measures alike everywhere.
 void AddLayerFonts() {
     for (const char* file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"})
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"})
         QFontDatabase::addApplicationFont(file);
 }
 

@@ -16,8 +16,9 @@ packages=(
     # the window system layer
     qt6-base-dev libxcb1-dev
     # fonts: fontconfig finds them for the font dialog and the text tool, FreeType reads the
-    # text tool's outlines, and the tests use DejaVu
-    libfontconfig-dev libfreetype-dev fonts-dejavu-core
+    # text tool's outlines, the tests use DejaVu, and its condensed faces stand in for the
+    # program font's
+    libfontconfig-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
     # the installer: deflate for its extractor, zip to pack the distribution (unzip lists it),
     # the font cache it refreshes and the checker of the menu entries it writes
     zlib1g-dev zip unzip fontconfig desktop-file-utils

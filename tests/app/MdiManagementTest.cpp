@@ -117,6 +117,27 @@ TEST_F(MdiManagementTest, ActivationSwitchesMenusAndPanelsByKind) {
     (void)c;
 }
 
+// The help of the character window's rotate tool does not stay in the status bar once the
+// Sculpt window opens in the edit mode; a second window of the same kind keeps it.
+TEST_F(MdiManagementTest, ActivatingAnotherKindBlanksTheStatusHelp) {
+    ASSERT_TRUE(win::IsWindow(StatusBarWindow));
+    const auto shown = [] {
+        char text[128] = {};
+        win::GetDlgItemText(StatusBarWindow, kStatusHelpText, text, sizeof text);
+        return std::string(text);
+    };
+    ProbeDocument* a = Open("A", kKindCharacter);
+    ASSERT_NE(a, nullptr);
+    const String rotate("L-Click and drag to Rotate the selected Segment.");
+    SetStatusHelpItems(String(" "), rotate);
+    LastHelpSource = a->window;
+    Open("B", kKindCharacter);
+    EXPECT_EQ(shown(), rotate.CStr());
+    Open("C", kKindSculpt);
+    EXPECT_EQ(shown(), " ");
+    EXPECT_EQ(LastHelpSource, StatusBarWindow);
+}
+
 TEST_F(MdiManagementTest, RestoringWindowsChangesMenusButNotPanels) {
     RestoringWindows = 1;
     ProbeDocument* a = Open("A", kKindCharacter);

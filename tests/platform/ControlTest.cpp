@@ -190,6 +190,42 @@ int FirstInkAfter(const seam::Picture& picture, int row, int from) {
     return -1;
 }
 
+// The columns from the leftmost to the rightmost dark pixel of the picture.
+int InkWidth(const seam::Picture& picture) {
+    int left = picture.width;
+    int right = -1;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            COLORREF c = picture.At(x, y);
+            if (GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right - left + 1;
+}
+
+// The panels' number fields are 39 pixels wide, without a border, in the program font (a face
+// this machine lacks): a percentage shows whole there, not scrolled to its last digits.
+TEST_F(Controls, NarrowBorderlessNumberFieldsShowTheirWholeText) {
+    HFONT font = CreateFont(-12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x22, "Modern");
+    for (const char* text : {"100.00", "-99.50", "360.00"}) {
+        SCOPED_TRACE(text);
+        HWND narrow = Make("EDIT", text, ES_RIGHT | ES_AUTOHSCROLL, 104, 10, 100, 39, 20);
+        HWND wide = Make("EDIT", text, ES_RIGHT | ES_AUTOHSCROLL, 105, 10, 130, 160, 20);
+        for (HWND edit : {narrow, wide}) {
+            SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            SetWindowText(edit, text);
+        }
+        seam::DispatchPending();
+        EXPECT_EQ(InkWidth(seam::ShownPicture(narrow)), InkWidth(seam::ShownPicture(wide)));
+        DestroyWindow(narrow);
+        DestroyWindow(wide);
+    }
+    DeleteObject(font);
+}
+
 TEST_F(Controls, ListBoxTabStopsAreInDialogUnits) {
     HWND list = Make("LISTBOX", "", LBS_USETABSTOPS | WS_BORDER, 202, 10, 10, 300, 60);
     SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("I\tI"));

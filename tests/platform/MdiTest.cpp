@@ -186,6 +186,16 @@ TEST_F(Mdi, DestroyingTheActiveChildActivatesTheNextAndTheLastLeavesNone) {
     EXPECT_EQ(GetMenuItemCount(windowMenu), 1);
 }
 
+// A child opened from the second and closed again hands back to the second, not to the
+// first, which was made first.
+TEST_F(Mdi, DestroyingTheActiveChildActivatesTheOneActiveBeforeIt) {
+    HWND third = NewMdiChild("Third", 90, 70, 200, 150);
+    seam::DispatchPending();
+    ASSERT_EQ(Active(), third);
+    SendMessage(mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(third), 0);
+    EXPECT_EQ(Active(), second);
+}
+
 TEST_F(Mdi, TilingFillsTheClientInColumnsOrRows) {
     RECT area = ClientArea();
     int halfWidth = area.right / 2;
