@@ -56,14 +56,6 @@ struct TemplateImage : TemplateSettings {
     void ReleaseMemoryDc();
 };
 
-// The output frame of a camera view as the scene lays it out in the window, in pixels.
-struct CameraFrameBox {
-    float left = 0.0f;
-    float top = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
-};
-
 class DocumentView : public View {
 public:
     DocumentView();
