@@ -295,11 +295,34 @@ SavedBindings BindingsOf(Segment* root) {
     return saved;
 }
 
+// What a read made of the action's muscles and spines, to be dropped when it fails: the
+// registries' entries it made, and the files it could not read.
+class MotionSnapshot {
+public:
+    explicit MotionSnapshot(const ActionEntry* entry)
+        : name(entry->actionFile), hadMuscles(FindLoadedMuscles(name) != nullptr),
+          hadSpines(FindLoadedSpines(name) != nullptr) {}
+
+    void Undo() const {
+        if (LoadedMuscles* muscles = FindLoadedMuscles(name); muscles != nullptr && !hadMuscles)
+            RemoveLoadedMuscles(muscles);
+        if (LoadedSpines* spines = FindLoadedSpines(name); spines != nullptr && !hadSpines)
+            RemoveLoadedSpines(spines);
+        ForgetActionMuscles(name);
+        ForgetActionSpines(name);
+    }
+
+private:
+    String name;
+    bool hadMuscles;
+    bool hadSpines;
+};
+
 // Drops what a failed read made: its registry entry, the bindings and the side files.
-void UndoFailedRead(LoadedAction* action, const SavedBindings& saved, const String& name) {
+void UndoFailedRead(LoadedAction* action, const SavedBindings& saved,
+                    const MotionSnapshot& motion) {
     saved.Restore();
-    ForgetActionMuscles(name);
-    ForgetActionSpines(name);
+    motion.Undo();
     if (action != nullptr)
         RemoveLoadedAction(action);
 }
@@ -411,8 +434,30 @@ const ChannelSet* const* SkeletalHolderFor(Segment* s, int occurrence, ActionEnt
     return s->skeletalEntry == entry ? s->skeletalSlot : nullptr;
 }
 
+// The spine of the segment's model for the action, when it has keys.
+const SpineSegmentRecord* KeyedSpineOf(const Segment* s, const String& actionName) {
+    const SpineSegmentRecord* record = FindSpineSegmentRecord(FindLoadedSpines(actionName), s);
+    return record != nullptr && SpineSlotsHaveKeys(record->slots) ? record : nullptr;
+}
+
+// The spine id written: the first point of the segment's own spine while it plays the
+// action, else the id the record keeps.
+std::int32_t SpineIdOf(const Segment* s, const SpineSegmentRecord* record,
+                       const String& actionName) {
+    if (s->spineSpline != nullptr && s->spineSpline->first != nullptr && s->spineEntry != nullptr &&
+        s->spineEntry->actionFile.Equals(actionName))
+        return s->spineSpline->first->id;
+    return record->spineId;
+}
+
 bool HasMotionFiles(const Segment* s, const String& actionName) {
-    return MuscleFileOf(actionName, s) != nullptr || SpineFileOf(actionName, s) != nullptr;
+    return MuscleRecordsOf(actionName, s) != nullptr || KeyedSpineOf(s, actionName) != nullptr ||
+           UnreadMuscleFile(actionName, s) != nullptr || UnreadSpineFile(actionName, s) != nullptr;
+}
+
+void WriteStoredName(std::FILE* file, const String& name) {
+    const String stored = StoredName(name);
+    WriteLine(file, "%s", stored.CStr() != nullptr ? stored.CStr() : "");
 }
 
 } // namespace
@@ -514,8 +559,10 @@ bool LoadActionFile(const String& fileName, Segment* root, ActionEntry* entry) {
     entry->referenceSize = header.referenceLength;
 
     const SavedBindings saved = BindingsOf(root);
-    if (!ReadActionSegments(root, lines.Stream(), tagged.PathPlatform(), entry, &action->segments)) {
-        UndoFailedRead(action, saved, fileName);
+    const MotionSnapshot motion(entry);
+    if (!ReadActionSegments(root, lines.Stream(), tagged.PathPlatform(), entry,
+                            &action->segments)) {
+        UndoFailedRead(action, saved, motion);
         return false;
     }
     if (root != nullptr)
@@ -603,26 +650,27 @@ void FreeFigureSkeletalChannels(Figure* figure) {
         FreeFigureSkeletalChannels(f);
 }
 
-// The spine points carry no sets and the muscles no records yet: releasing and detaching
-// both take the segment's spine and muscle bindings away.
 void FreeActionChannels(Segment* tree) {
-    DetachActionChannels(tree);
+    auto release = [](Segment* s) {
+        FreeSegmentSpine(s);
+        FreeSegmentMuscles(s);
+    };
+    ForEachInTree(tree, release);
 }
 
 void FreeFigureActionChannels(Figure* figure) {
-    DetachFigureActionChannels(figure);
+    FreeActionChannels(figure->root);
+    for (Figure* f = figure->firstSubFigure; f != nullptr; f = f->nextFigure)
+        FreeFigureActionChannels(f);
+}
+
+void DetachSegmentActionChannels(Segment* segment) {
+    DetachSegmentSpine(segment);
+    DetachSegmentMuscles(segment);
 }
 
 void DetachActionChannels(Segment* tree) {
-    auto detach = [](Segment* s) {
-        for (Spline* spline = s->displaySplines; spline != nullptr; spline = spline->next)
-            for (ControlPoint* p = spline->first; p != nullptr; p = p->NextInWalk())
-                p->spineLink = nullptr;
-        FreeSpineChain(&s->spineChain, PoolFreeAction);
-        s->spineEntry = nullptr;
-        s->muscles = nullptr;
-    };
-    ForEachInTree(tree, detach);
+    ForEachInTree(tree, DetachSegmentActionChannels);
 }
 
 void DetachFigureActionChannels(Figure* figure) {
@@ -669,8 +717,7 @@ bool WriteActionSegments(Segment* tree, std::FILE* file, ActionEntry* entry, std
         const bool empty = IsChannelSetEmpty(holder);
         if (empty && !HasMotionFiles(s, entry->actionFile))
             return;
-        const String stored = StoredName(s->fileName);
-        WriteLine(file, "%s", stored.CStr() != nullptr ? stored.CStr() : "");
+        WriteStoredName(file, s->fileName);
         if (empty)
             WriteLine(file, "%s", kNoSkeletal);
         else
@@ -687,19 +734,24 @@ bool WriteSegmentMorph(Segment* segment, std::FILE* file, const String& actionNa
     const String folder = SegmentFolder(segment);
     SetBaseDirectory(folder);
     bool ok = true;
-    if (MuscleFileOf(actionName, segment) != nullptr) {
+    // A file that could not be read is named again and left alone.
+    if (const MuscleRecord* records = MuscleRecordsOf(actionName, segment)) {
         const String target = InFolder(folder, "muscle", ActionSideName(actionName, ".mus"));
-        const String stored = StoredName(target);
-        WriteLine(file, "%s", stored.CStr() != nullptr ? stored.CStr() : "");
-        ok = WriteMuscleChannels(target, segment, actionName, frames);
+        WriteStoredName(file, target);
+        ok = WriteMuscleChannels(target, records, frames, segment->boundsMin, segment->boundsMax);
+    } else if (const String* unread = UnreadMuscleFile(actionName, segment)) {
+        WriteStoredName(file, *unread);
     } else {
         WriteLine(file, "%s", kNoMuscle);
     }
-    if (SpineFileOf(actionName, segment) != nullptr) {
+    if (const SpineSegmentRecord* spine = KeyedSpineOf(segment, actionName)) {
         const String target = InFolder(folder, "spine", ActionSideName(actionName, ".spi"));
-        const String stored = StoredName(target);
-        WriteLine(file, "%s", stored.CStr() != nullptr ? stored.CStr() : "");
-        ok = WriteSpineChannels(target, segment, actionName) && ok;
+        WriteStoredName(file, target);
+        ok = WriteSpineChannels(target, SpineIdOf(segment, spine, actionName), spine->slots, frames,
+                                segment->boundsMin, segment->boundsMax) &&
+             ok;
+    } else if (const String* unread = UnreadSpineFile(actionName, segment)) {
+        WriteStoredName(file, *unread);
     } else {
         WriteLine(file, "%s", kNoSpine);
     }
@@ -750,6 +802,7 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
     action->referenceLength = header.referenceLength;
 
     const SavedBindings saved = BindingsOf(root);
+    const MotionSnapshot motion(entry);
     const std::int16_t version = tagged.version;
     bool ok = true;
 
@@ -814,7 +867,7 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
         }
     }
     if (!ok) {
-        UndoFailedRead(action, saved, fileName);
+        UndoFailedRead(action, saved, motion);
         return false;
     }
     return true;

@@ -80,12 +80,15 @@ void UnbindFigureChannels(Figure* figure);
 // Release the skeletal set in every segment's slot; the slots stay.
 void FreeSegmentSkeletalChannels(Segment* tree);
 void FreeFigureSkeletalChannels(Figure* figure);
-// Release the spine and muscle data bound to every segment.
+// Release the spine and muscle data bound to every segment: the spine sets and the muscle
+// records in their registries, the spine chains, spines and links, and the muscle bindings.
 void FreeActionChannels(Segment* tree);
 void FreeFigureActionChannels(Figure* figure);
 // The same, leaving the data in its registries.
 void DetachActionChannels(Segment* tree);
 void DetachFigureActionChannels(Figure* figure);
+// The same for one segment.
+void DetachSegmentActionChannels(Segment* segment);
 
 // ---- writing ------------------------------------------------------------------------
 
@@ -97,7 +100,9 @@ bool WriteAction(const String& nameWithoutExtension, Segment* root, ActionEntry*
 // left out. False when a record cannot be written.
 // The sets are the action's own in the registry, else those of segments bound to the entry.
 bool WriteActionSegments(Segment* tree, std::FILE* file, ActionEntry* entry, std::int16_t frames);
-// The muscle and spine lines of the segment, and the files they name.
+// The muscle and spine lines of the segment, and the files they name: the model's muscles and
+// its keyed spine of the action are written beside the model; a file the action named that
+// could not be read is named again and left alone.
 bool WriteSegmentMorph(Segment* segment, std::FILE* file, const String& actionName,
                        std::int16_t frames);
 // No set, a set that is not present, without channels or without a key.

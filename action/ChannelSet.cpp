@@ -290,6 +290,21 @@ float EvaluateChannel(const ControlPoint* firstKey, float frame) {
     return p->position->y;
 }
 
+float LastKeyFrame(const ChannelSet* set) {
+    float last = 0.0f;
+    if (set->channels == nullptr)
+        return last;
+    for (int i = 0; i < set->channelCount; ++i) {
+        const ControlPoint* key = set->channels[i].firstKey;
+        if (key == nullptr)
+            continue;
+        while (key->next != nullptr)
+            key = key->next;
+        last = std::max(last, KeyX(key) + 1.0f);
+    }
+    return last;
+}
+
 float ChannelValueAt(const ChannelSet* set, int index, float frame) {
     bool keyed = false;
     return ChannelValueAndKeyed(set, index, frame, &keyed);

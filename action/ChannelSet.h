@@ -97,6 +97,9 @@ float ChannelValueAt(const ChannelSet* set, int index, float frame);
 // The same; *keyed tells whether keys gave the value.
 float ChannelValueAndKeyed(const ChannelSet* set, int index, float frame, bool* keyed);
 
+// The frame of the latest key over the set's channels (its chain left out); 0 without keys.
+float LastKeyFrame(const ChannelSet* set);
+
 // The segment's skeletal set when its slot holds a present one, else null.
 const ChannelSet* SkeletalSetOf(const Segment* segment);
 

@@ -35,15 +35,15 @@ const String* MotionFileRegistry::Find(const String& actionName, const Segment* 
     return nullptr;
 }
 
-bool MotionFileRegistry::WriteBack(const String& actionName, const Segment* segment,
-                                   const String& target) const {
-    const String* source = Find(actionName, segment);
-    if (source == nullptr)
-        return false;
-    if (source->Equals(target))
-        return true;
-    return MakePathDirectories(target.CStr()) &&
-           CopyFileData(source->CStr(), target.CStr()) == kCopyDone;
+void MotionFileRegistry::Forget(const String& actionName, const Segment* segment) {
+    for (MotionFileReference** link = &first; *link != nullptr; link = &(*link)->next) {
+        MotionFileReference* r = *link;
+        if (r->segment == segment && r->actionName.Equals(actionName)) {
+            *link = r->next;
+            delete r;
+            return;
+        }
+    }
 }
 
 void MotionFileRegistry::ForgetAction(const String& actionName) {

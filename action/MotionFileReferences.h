@@ -1,14 +1,12 @@
 #pragma once
-// The muscle and spine files that actions name, remembered per action and segment.
+// The muscle and spine files that actions name but that could not be read, remembered per
+// action and segment.
 //
-// Muscle and spine data are not read yet. Until they are, reading an action remembers the
-// file each segment's entry names, and saving the action writes that file back beside the
-// segment's model, so that a save never drops a reference.
+// Saving the action names such a file again and leaves it alone, so that a save never drops
+// data it could not read.
 
 #include "base/Memory.h"
 #include "base/String.h"
-
-#include <cstdint>
 
 class Segment;
 
@@ -33,10 +31,8 @@ public:
     bool Remember(const String& actionName, const Segment* segment, const String& fileName);
     // The remembered file, or null.
     const String* Find(const String& actionName, const Segment* segment) const;
-    // Writes the remembered file as the target, unless it is the target already. False when
-    // the copy failed.
-    bool WriteBack(const String& actionName, const Segment* segment, const String& target) const;
-    // Forgets what the action's segments named.
+    // Forgets the file of the action and segment, or every file the action's segments named.
+    void Forget(const String& actionName, const Segment* segment);
     void ForgetAction(const String& actionName);
     void Clear();
 

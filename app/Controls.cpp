@@ -24,6 +24,18 @@ bool IsDrawn(const ControlSpec* spec) {
     return spec != nullptr && std::strcmp(spec->className, "BUTTON") != 0;
 }
 
+// A control of one of the system's classes: the system keeps its enabled state.
+bool IsSystemControl(const ControlSpec* spec) {
+    static const char* const kSystemClasses[] = {"EDIT", "STATIC", "SCROLLBAR", "LISTBOX",
+                                                 "COMBOBOX"};
+    for (const char* name : kSystemClasses) {
+        if (std::strcmp(spec->className, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Invalidated without erasing, so a drawn control paints over itself without flicker.
 void RepaintNow(win::HWND control) {
     win::InvalidateRect(control, nullptr, win::FALSE);
@@ -63,7 +75,8 @@ void EnableControl(win::HWND window, std::uint16_t id, bool enable) {
         return;
     }
     ControlSpec* spec = FindOwnControl(window, id);
-    if (!IsDrawn(spec)) {
+    // A field or slider of a panel is no drawn control: only the system can disable it.
+    if (!IsDrawn(spec) || IsSystemControl(spec)) {
         win::EnableWindow(control, enable ? win::TRUE : win::FALSE);
         return;
     }

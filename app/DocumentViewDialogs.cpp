@@ -14,8 +14,7 @@
 #include "platform/Message.h"
 #include "platform/Window.h"
 
-// The render settings dialogs come with the render settings they edit. Until then every
-// message goes to the dialog manager's default handling.
+// The snapshot dialog: the render settings dialogs are the renderer's (render/ui).
 
 namespace {
 
@@ -68,14 +67,6 @@ void RecallSelected(win::HWND dialog) {
 }
 
 } // namespace
-
-win::LONG_PTR DocumentView::RenderSettingsDialog(WinMessage*) {
-    return 0;
-}
-
-win::LONG_PTR DocumentView::QuickRenderSettingsDialog(WinMessage*) {
-    return 0;
-}
 
 win::LONG_PTR DocumentView::SnapshotDialog(WinMessage* message) {
     const win::HWND dialog = message->window;

@@ -276,11 +276,7 @@ void OnFileType(win::HWND dialog, win::WORD code) {
 }
 
 void OnShowPreview(win::HWND dialog) {
-    showPreview = !showPreview;
-    WriteIniSwitch("GLOBAL", "ShowPreviewFiles", showPreview);
-    if (!showPreview)
-        StopMovieIfPlaying();
-    RedrawPreview(dialog);
+    ToggleShowPreview(dialog, &showPreview, previewName, kPreviewPane);
 }
 
 void OnProjectList(win::HWND dialog, win::WORD code) {

@@ -2,6 +2,7 @@
 
 #include "app/Polls.h"
 #include "base/Files.h"
+#include "base/Ini.h"
 #include "material/ImageFileTypes.h"
 #include "material/ui/ImageDib.h"
 #include "platform/Dialog.h"
@@ -234,4 +235,13 @@ int DrawPreviewItem(const win::DRAWITEMSTRUCT* item, bool show, const String& pr
 
 void StopPreviewMovie() {
     StopMovieIfPlaying();
+}
+
+void ToggleShowPreview(win::HWND dialog, bool* show, const String& previewName,
+                       std::uint16_t controlId) {
+    *show = !*show;
+    WriteIniSwitch("GLOBAL", "ShowPreviewFiles", *show);
+    if (!*show)
+        StopMovieIfPlaying();
+    DrawFilePreview(dialog, previewName, *show, controlId);
 }

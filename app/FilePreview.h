@@ -29,3 +29,8 @@ int DrawImagePreview(ImageRecord* image);
 // The owner-draw step of the pane: draws on a request for the whole item; 1 when handled.
 int DrawPreviewItem(const win::DRAWITEMSTRUCT* item, bool show, const String& previewName);
 void StopPreviewMovie();
+// The "Show Preview" box of a dialog: previews go on or off, the settings remember it at
+// once (GLOBAL ShowPreviewFiles), a playing movie stops when they go off, and the pane is
+// drawn again.
+void ToggleShowPreview(win::HWND dialog, bool* show, const String& previewName,
+                       std::uint16_t controlId);

@@ -68,6 +68,12 @@ void ShowHelpFailure() {
     MessageBoxById(kProductCaption, kNoHelpFileId, kBoxInformation);
 }
 
+void ShowDialogHelp(std::uint16_t context) {
+    if (!ShowHelpTopic(kHelpFileNameId, context)) {
+        ShowHelpFailure();
+    }
+}
+
 void EnterHelpMode() {
     // A second entry would save help mode itself as the mode to go back to.
     if (!DocumentWindowActive() || IsHelpMode()) {

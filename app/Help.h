@@ -27,6 +27,9 @@ void CloseHelp(std::uint16_t fileNameId);
 
 // Message 294: the help file could not be opened.
 void ShowHelpFailure();
+// A dialog's Help button: the topic of the context in the program's help file, else
+// message 294.
+void ShowDialogHelp(std::uint16_t context);
 
 // Both act only while a document window is active; the help-mode flag is their last step.
 void EnterHelpMode();

@@ -233,11 +233,11 @@ void SetDocumentWindowsCursor(std::uint16_t kind, const char* cursorName) {
     ForEachDocumentWindow(kind, nullptr, const_cast<char*>(cursorName), SetCursorOf);
 }
 
-// The Constraints panel joins these with the character window.
 void UncheckToolButtons(std::uint16_t keepId) {
     UncheckStickyButtons(ToolsPanelWindow(), keepId);
     UncheckStickyButtons(ButtonBarWindow(), keepId);
     UncheckStickyButtons(InfoPanelWindow(), keepId);
+    UncheckStickyButtons(ConstraintsPanelWindow(), keepId);
     ForEachDocumentWindow(kKindChannel, nullptr, &keepId, UncheckChannelWindowButtons);
 }
 

@@ -79,24 +79,15 @@ template <class PanelClass> void CreatePanel(const PanelKind& panel, DocumentVie
     }
     node->object = object;
     object->kind = panel.kind;
-    const win::HWND window = win::CreateWindow(WndClassName(), panel.title, panel.style, x, y,
-                                               spec.width, spec.height + GetCaptionHeight(),
-                                               FrameWindow(), nullptr, AppInstance(), nullptr);
-    if (window == nullptr) {
-        UnregisterWindow(object);
+    if (!CreateFloatingWindow(object, panel.title, panel.style, x, y, spec.width, spec.height,
+                              spec.controls)) {
         return;
     }
-    *panel.handle = window;
-    object->window = window;
-    if (ProgramFont() != nullptr) {
-        win::SelectObject(object->dc, ProgramFont());
-    }
-    object->controlTable = spec.controls;
-    object->CreateControls();
+    *panel.handle = object->window;
     ReplaceMenuItem(spec.hiddenCommand, spec.shownCommand, spec.shownText);
     (view->*panel.fill)();
-    win::ShowWindow(window, win::SW_SHOW);
-    win::UpdateWindow(window);
+    win::ShowWindow(object->window, win::SW_SHOW);
+    win::UpdateWindow(object->window);
 }
 
 void ClosePanel(const PanelKind& panel) {
@@ -166,6 +157,34 @@ void AttributesPanel::OnCommand(WinMessage* message) {
 }
 void AttributesPanel::OnClose() {
     ClosePanel(kAttributesPanel);
+}
+
+bool CreateFloatingWindow(Window* object, const char* title, win::DWORD style, int x, int y,
+                          int width, int clientHeight, ControlSpec* controls) {
+    const win::HWND window =
+        win::CreateWindow(WndClassName(), title, style, x, y, width,
+                          clientHeight + GetCaptionHeight(), FrameWindow(), nullptr,
+                          AppInstance(), nullptr);
+    if (window == nullptr) {
+        UnregisterWindow(object);
+        return false;
+    }
+    object->window = window;
+    if (ProgramFont() != nullptr) {
+        win::SelectObject(object->dc, ProgramFont());
+    }
+    object->controlTable = controls;
+    object->CreateControls();
+    return true;
+}
+
+win::HWND ConstraintsPanelWindow() {
+    win::HWND found = nullptr;
+    ForEachWindow(kKindConstraintsPanel, nullptr, &found, [](Window* object, void* argument) {
+        *static_cast<win::HWND*>(argument) = object->window;
+        return 0;
+    });
+    return found;
 }
 
 win::HWND ToolsPanelWindow() {

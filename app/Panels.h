@@ -32,6 +32,14 @@ public:
 win::HWND ToolsPanelWindow();
 win::HWND InfoPanelWindow();
 win::HWND AttributesPanelWindow();
+// The Constraints window of the character windows, 0 while it is closed.
+win::HWND ConstraintsPanelWindow();
+
+// Makes the pop-up window of a registered floating panel object, owned by the frame, of the
+// client size with a caption over it, in the program font, and the controls of its table.
+// False, with the object unregistered, when the window cannot be made.
+bool CreateFloatingWindow(Window* object, const char* title, win::DWORD style, int x, int y,
+                          int width, int clientHeight, ControlSpec* controls);
 
 void CloseToolsPanel();
 void CloseInfoPanel();

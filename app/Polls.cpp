@@ -35,7 +35,25 @@ bool TakeAnyMessage(win::MSG* message) {
     return !KeepQuit(*message);
 }
 
+// A message of the number waits; it stays in the queue.
+bool Waiting(win::UINT number, win::MSG* message) {
+    return win::PeekMessage(message, nullptr, number, number, win::PM_NOREMOVE) != win::FALSE;
+}
+
 } // namespace
+
+bool InputWaiting() {
+    win::MSG message{};
+    for (const win::UINT click : {win::WM_RBUTTONDOWN, win::WM_RBUTTONDBLCLK, win::WM_NCLBUTTONDOWN,
+                                  win::WM_LBUTTONDOWN, win::WM_LBUTTONDBLCLK}) {
+        if (Waiting(click, &message))
+            return true;
+    }
+    if (Waiting(win::WM_KEYDOWN, &message) && message.wParam != win::VK_SHIFT &&
+        message.wParam != win::VK_CONTROL)
+        return true;
+    return mouseAbortArmed && Waiting(win::WM_MOUSEMOVE, &message);
+}
 
 bool UserAborted() {
     win::MSG message{};

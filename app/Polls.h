@@ -7,6 +7,9 @@
 
 // A click, a key other than Shift or Ctrl, or, while a drag is under way, a mouse move.
 bool UserAborted();
+// Whether what UserAborted looks for waits in the queue, leaving it there for the windows: for
+// pacing that must not swallow the user's next click, key or move.
+bool InputWaiting();
 // Set while a mouse drag is under way: the mouse modes set it when a button goes down and
 // clear it when it comes up.
 void SetMouseAbortArmed(bool armed);

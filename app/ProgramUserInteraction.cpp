@@ -5,6 +5,7 @@
 #include "app/FileDialogs.h"
 #include "app/MessageBoxes.h"
 #include "app/ModifyDialog.h"
+#include "app/StatusBar.h"
 #include "app/StringRequest.h"
 
 std::int16_t ProgramUserInteraction::MessageById(std::uint16_t captionId, std::uint16_t textId,
@@ -40,6 +41,10 @@ void ProgramUserInteraction::SetBusyCursor(bool busy) {
         SnoozeCursor();
     else
         WakeUpCursor();
+}
+
+void ProgramUserInteraction::SetStatusMeter(const String& caption, int value) {
+    ::SetStatusMeter(caption, value);
 }
 
 void InstallProgramUserInteraction() {

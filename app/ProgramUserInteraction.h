@@ -17,6 +17,7 @@ public:
     std::int16_t ShowModifyDialog(std::uint16_t titleId, String* name, std::int16_t mode) override;
     void ResetFileNameField() override;
     void SetBusyCursor(bool busy) override;
+    void SetStatusMeter(const String& caption, int value) override;
 };
 
 // Installs the one program-wide object.

@@ -77,6 +77,10 @@ std::int32_t DecodeUtf8(std::string_view text, std::size_t& i) {
 
 } // namespace
 
+char32_t Windows1252Character(unsigned char byte) {
+    return CharacterOfByte(byte);
+}
+
 std::string Windows1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

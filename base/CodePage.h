@@ -8,6 +8,8 @@
 // Every byte has a character: the five bytes Windows-1252 leaves undefined stand for the
 // control characters of the same value, so that no name is lost on its way out.
 std::string Windows1252ToUtf8(std::string_view text);
+// The Unicode character of one byte, by the same rule.
+char32_t Windows1252Character(unsigned char byte);
 
 // A character Windows-1252 cannot hold, and a byte that is not valid UTF-8, become '?';
 // `lossless` (when given) says whether that never happened.

@@ -32,18 +32,20 @@
 //   64, so that the free chunks next to an address (the neighbours a release merges with,
 //   and its place in the list) are found in a few word operations;
 // - per block, the size class of the largest free chunk of every group of 64 granules, in
-//   levels of 64, so the highest group that may hold a fit is one descent;
+//   levels of 64, so the highest group that holds a fit is one descent;
 // - per pool, the same levels over the blocks in the order they were added, so the newest
-//   block that may hold a fit is one descent, and the blocks sorted by address, so a
-//   release finds its block by a binary search.
+//   block that holds a fit is one descent;
+// - for all pools, the blocks that meet each 32 KB frame of the address space, so that a
+//   release finds its block in constant time.
 // A size class is the chunk's size in granules below 128 granules; from there on a class
 // holds an eighth of a doubling of sizes, so that a search for a large chunk still passes
 // over the groups and blocks whose free chunks are all well below it (one class for every
 // large size made it visit them all, for every large request); 255 stands for every size
 // from 60 MB on.
-// A class in the index may be above what its group or block still holds: it is lowered
-// when a search finds that out, and a search that meets such a class goes on below it.
-// A block whose list is short is simply walked, which is cheaper than keeping its tables.
+// The classes are exact, so a search visits only groups and blocks that hold a fit, but
+// for a request of a large class, which a chunk of the same class may not hold.
+// A block whose list is short is simply walked, which is cheaper than keeping its tables;
+// its largest class is kept all the same.
 
 constinit MemPool MainPool;
 constinit MemPool RenderPool;
@@ -299,14 +301,23 @@ public:
     }
 
     void Set(std::uint32_t i, std::uint8_t c) {
-        v[i] = c;
-        for (std::uint32_t level = 0; level + 1 < l.count; ++level) {
-            const std::uint8_t largest = LargestOf(v + l.offset[level] + i / kRun * kRun);
-            i /= kRun;
-            std::uint8_t& above = v[l.offset[level + 1] + i];
-            if (above == largest)
-                return; // nothing higher changes
-            above = largest;
+        for (std::uint32_t level = 0; level < l.count; ++level, i /= kRun) {
+            std::uint8_t& entry = v[l.offset[level] + i];
+            const std::uint8_t was = entry;
+            entry = c;
+            if (level + 1 == l.count || c == was)
+                return;
+            // The entry above is the largest of its run: it follows a rise, or a fall of
+            // the entry that was the largest; the run is read only in that last case.
+            const std::uint8_t above = v[l.offset[level + 1] + i / kRun];
+            if (c > above)
+                continue;
+            if (c < was && was == above)
+                c = LargestOf(v + l.offset[level] + i / kRun * kRun);
+            else
+                return;
+            if (c == above)
+                return;
         }
     }
 
@@ -410,8 +421,12 @@ public:
     }
 
     void Set(std::uint32_t i, std::uint8_t c) {
+        const std::uint8_t was = v[i];
         v[i] = c;
-        top = LargestOf(v);
+        if (c >= top)
+            top = c;
+        else if (was == top)
+            top = LargestOf(v);
     }
 
     std::int64_t Below(std::int64_t i, std::uint8_t c) const {
@@ -434,23 +449,24 @@ private:
 
 struct BlockIndex {
     PoolBlock* block;
+    const MemPool* pool;
     BlockIndex* newer; // the neighbours in the pool's list: newer is nearer its head
     BlockIndex* older;
     std::uint32_t slot; // place in the pool's table of blocks, rising with the age order
     std::uint32_t firstFree;
     std::uint32_t freeBytes;
     std::uint32_t dataSize;
-    Levels startLevels; // level 0: a bit per granule where a free chunk starts
-    Levels classLevels; // level 0: a class per group of 64 granules
     std::uint64_t* startWords;
     std::uint8_t* classValues;
-    std::uint8_t* top; // the largest class of the block while it is indexed
+    std::uint8_t* top; // the largest class of the block
     bool small;        // of the minimum size: the tables take their short form
     // A block with a short free list is searched by walking it; its tables are built when
-    // the list grows long and are not kept up while it is short again.
+    // the list grows long and are not kept up while it is short again. The top is kept
+    // in both forms.
     bool indexed;
-    std::uint8_t plainBound; // at least the largest class of a block that is not indexed
     std::uint32_t freeChunks;
+    Levels startLevels; // level 0: a bit per granule where a free chunk starts
+    Levels classLevels; // level 0: a class per group of 64 granules
 
     LevelBits Starts() const { return LevelBits(startWords, startLevels); }
     LevelClasses Classes() const { return LevelClasses(classValues, classLevels); }
@@ -471,15 +487,8 @@ template <bool kSmall> auto ClassesOf(const BlockIndex* bi) {
         return bi->Classes();
 }
 
-struct AddressEntry {
-    std::uintptr_t base;
-    BlockIndex* index;
-};
-
 struct PoolIndex {
-    AddressEntry* byAddress; // sorted by base
     std::uint32_t blockCount;
-    std::uint32_t byAddressCapacity;
     BlockIndex** slots; // by age, oldest first; released blocks leave null
     std::uint8_t* slotValues;
     Levels slotLevels;
@@ -520,9 +529,10 @@ void SetLink(BlockIndex* bi, std::uint32_t owner, std::uint32_t offset) {
         bi->firstFree = offset;
         return;
     }
-    ChunkHeader h = LoadChunk(bi->block, owner);
-    h.nextFree = offset;
-    StoreChunk(bi->block, owner, h);
+    ChunkHeader* c = ChunkAt(bi->block, owner);
+    Unpoison(&c->nextFree, sizeof c->nextFree);
+    c->nextFree = offset;
+    Poison(&c->nextFree, sizeof c->nextFree);
 }
 
 // The free chunk whose link leads to a chunk at granule g: the lowest free chunk above it,
@@ -532,10 +542,10 @@ template <class Bits> std::uint32_t OwnerAbove(const Bits& starts, std::uint32_t
     return above == kNone ? 0 : OffsetOf(static_cast<std::uint64_t>(above));
 }
 
-// The class bound the pool's table of blocks relies on.
 std::uint8_t BlockBound(const BlockIndex* bi) {
-    return bi->indexed ? *bi->top : bi->plainBound;
+    return *bi->top;
 }
+
 // The header as the rest of the program sees it: its free list, its free bytes, and as its
 // largest free chunk a bound, the size of the class the index gives the block. What links
 // it into the pool's list changes only with the blocks around it.
@@ -562,7 +572,7 @@ std::size_t AlignUp(std::size_t n, std::size_t to) {
 }
 
 // The index of a new block whose data is one free chunk; null when it cannot be had.
-BlockIndex* NewBlockIndex(PoolBlock* b, std::uint32_t dataSize) {
+BlockIndex* NewBlockIndex(MemPool& pool, PoolBlock* b, std::uint32_t dataSize) {
     const std::uint32_t granules = dataSize / 8;
     const Levels starts = Levels::Over(granules, kRun, 1);
     const Levels classes = Levels::Over((granules + kRun - 1) / kRun, 1, kRun);
@@ -572,6 +582,7 @@ BlockIndex* NewBlockIndex(PoolBlock* b, std::uint32_t dataSize) {
     if (bi == nullptr)
         return nullptr;
     bi->block = b;
+    bi->pool = &pool;
     bi->dataSize = dataSize;
     bi->freeBytes = dataSize;
     bi->firstFree = kDataStart;
@@ -583,11 +594,126 @@ BlockIndex* NewBlockIndex(PoolBlock* b, std::uint32_t dataSize) {
     // Exactly 64 words of bits and 64 classes, as in a block of the minimum size.
     bi->small = granules > kSmallGranules - kRun && granules <= kSmallGranules;
     bi->freeChunks = 1;
-    bi->plainBound = SizeClass(dataSize);
+    *bi->top = SizeClass(dataSize);
     return bi;
 }
 
+// ---- which block holds an address ------------------------------------------------------
+//
+// The address space is cut into frames of 32 KB. A block is at least that large, so a frame
+// meets at most two blocks, whichever pools they belong to; a table per 2 GB of addresses
+// names them, so that a release finds its block in constant time.
+
+constexpr unsigned kFrameBits = 15;
+constexpr unsigned kLeafBits = 16;
+constexpr std::uintptr_t kLeafFrames = std::uintptr_t{1} << kLeafBits;
+
+struct FrameOwners {
+    BlockIndex* blocks[2];
+};
+
+struct FrameLeaf {
+    std::uintptr_t key;
+    FrameOwners* owners; // kLeafFrames of them
+};
+
+// Few leaves exist (the heap keeps to a few regions); the last one used is tried first.
+FrameLeaf* frameLeaves = nullptr;
+std::size_t frameLeafCount = 0;
+std::size_t frameLeafCapacity = 0;
+std::size_t lastLeaf = 0;
+
+FrameOwners* FindLeaf(std::uintptr_t key) {
+    if (lastLeaf < frameLeafCount && frameLeaves[lastLeaf].key == key) [[likely]]
+        return frameLeaves[lastLeaf].owners;
+    for (std::size_t i = 0; i < frameLeafCount; ++i) {
+        if (frameLeaves[i].key == key) {
+            lastLeaf = i;
+            return frameLeaves[i].owners;
+        }
+    }
+    return nullptr;
+}
+
+FrameOwners* MakeLeaf(std::uintptr_t key) {
+    if (FrameOwners* leaf = FindLeaf(key))
+        return leaf;
+    if (frameLeafCount == frameLeafCapacity) {
+        const std::size_t capacity = frameLeafCapacity != 0 ? frameLeafCapacity * 2 : 4;
+        void* grown = std::realloc(frameLeaves, capacity * sizeof(FrameLeaf));
+        if (grown == nullptr)
+            return nullptr;
+        frameLeaves = static_cast<FrameLeaf*>(grown);
+        frameLeafCapacity = capacity;
+    }
+    auto* owners = static_cast<FrameOwners*>(std::calloc(kLeafFrames, sizeof(FrameOwners)));
+    if (owners == nullptr)
+        return nullptr;
+    frameLeaves[frameLeafCount++] = {key, owners};
+    return owners;
+}
+
+struct FrameRange {
+    std::uintptr_t first;
+    std::uintptr_t last;
+};
+
+FrameRange FramesOf(const BlockIndex* bi) {
+    const auto base = reinterpret_cast<std::uintptr_t>(bi->block);
+    return {base >> kFrameBits, (base + kDataStart + bi->dataSize - 1) >> kFrameBits};
+}
+
+void ForgetFrames(const BlockIndex* bi) {
+    const FrameRange r = FramesOf(bi);
+    for (std::uintptr_t f = r.first; f <= r.last; ++f) {
+        if (FrameOwners* leaf = FindLeaf(f >> kLeafBits)) {
+            for (BlockIndex*& owner : leaf[f & (kLeafFrames - 1)].blocks)
+                if (owner == bi)
+                    owner = nullptr;
+        }
+    }
+}
+
+bool NoteFrames(BlockIndex* bi) {
+    const FrameRange r = FramesOf(bi);
+    for (std::uintptr_t f = r.first; f <= r.last; ++f) {
+        FrameOwners* leaf = MakeLeaf(f >> kLeafBits);
+        BlockIndex** owners = leaf != nullptr ? leaf[f & (kLeafFrames - 1)].blocks : nullptr;
+        BlockIndex** free = owners == nullptr     ? nullptr
+                            : owners[0] == nullptr ? &owners[0]
+                            : owners[1] == nullptr ? &owners[1]
+                                                   : nullptr;
+        if (free == nullptr) {
+            ForgetFrames(bi);
+            return false;
+        }
+        *free = bi;
+    }
+    return true;
+}
+
+BlockIndex* OwningBlock(const MemPool& pool, const char* chunk) {
+    const auto at = reinterpret_cast<std::uintptr_t>(chunk);
+    const std::uintptr_t frame = at >> kFrameBits;
+    const FrameOwners* leaf = FindLeaf(frame >> kLeafBits);
+    if (leaf == nullptr)
+        return nullptr;
+    for (BlockIndex* bi : leaf[frame & (kLeafFrames - 1)].blocks) {
+        if (bi == nullptr || bi->pool != &pool)
+            continue;
+        const auto base = reinterpret_cast<std::uintptr_t>(bi->block);
+        if (base + kDataStart <= at && at < base + kDataStart + bi->dataSize)
+            return bi;
+    }
+    return nullptr;
+}
+
 // ---- taking and returning chunks within a block ------------------------------------------
+//
+// The classes of the index are kept exact: a group's class is that of its largest free
+// chunk, a block's that of its largest group. Taking a chunk of its group's class reads the
+// group's few other chunks again; a release only ever raises a class, but for the group of
+// an upper neighbour that merges into a chunk starting in another group.
 
 // A free chunk that serves a request, and the free chunk whose link leads to it (0: the
 // head of the list).
@@ -596,55 +722,69 @@ struct Fit {
     std::uint32_t owner = 0;
 };
 
+// The first fit in a block: the highest free chunk of at least `chunk` bytes. Every chunk of
+// a group whose class is above the request's fits; in a group of the request's own class
+// only some may, for a class of large chunks holds a range of sizes.
+template <bool kSmall> Fit IndexFirstFit(const BlockIndex* bi, std::uint32_t chunk) {
+    const std::uint8_t c = SizeClass(chunk);
+    const auto classes = ClassesOf<kSmall>(bi);
+    const auto starts = StartsOf<kSmall>(bi);
+    for (std::int64_t group = classes.Below(kNone, c); group != kNone;
+         group = classes.Below(group, c)) {
+        const auto at = static_cast<std::uint32_t>(group);
+        std::uint32_t owner = 0; // the chunk passed over last, if any, links to the next
+        for (std::uint64_t w = starts.Word(at); w != 0;) {
+            const std::uint32_t bit = HighestBit(w);
+            const std::uint32_t g = at * kRun + bit;
+            const std::uint32_t offset = OffsetOf(g);
+            if (LoadChunk(bi->block, offset).size >= chunk) {
+                if (owner == 0 && offset != bi->firstFree)
+                    owner = OwnerAbove(starts, g);
+                return {offset, owner};
+            }
+            owner = offset;
+            w &= ~(std::uint64_t{1} << bit);
+        }
+    }
+    return {};
+}
+
 // The first fit in a block that is not indexed: the walk of its list.
-Fit WalkFirstFit(BlockIndex* bi, std::uint32_t chunk) {
-    std::uint32_t largest = 0;
+Fit WalkFirstFit(const BlockIndex* bi, std::uint32_t chunk) {
     std::uint32_t owner = 0;
     for (std::uint32_t off = bi->firstFree; off != 0;) {
         const ChunkHeader h = LoadChunk(bi->block, off);
         if (h.size >= chunk)
             return {off, owner};
-        largest = std::max(largest, h.size);
         owner = off;
         off = h.nextFree;
     }
-    bi->plainBound = SizeClass(largest);
     return {};
 }
 
-// The first fit in an indexed block: the highest free chunk of at least `chunk` bytes. A
-// group whose class promised more than it holds has its class corrected, and the search
-// goes on below it.
-template <bool kSmall> Fit IndexFirstFit(BlockIndex* bi, std::uint32_t chunk) {
-    const std::uint8_t c = SizeClass(chunk);
-    auto classes = ClassesOf<kSmall>(bi);
-    const auto starts = StartsOf<kSmall>(bi);
-    for (std::int64_t group = classes.Below(kNone, c); group != kNone;
-         group = classes.Below(group, c)) {
-        const auto at = static_cast<std::uint32_t>(group);
-        for (std::uint64_t w = starts.Word(at); w != 0;) {
-            const std::uint32_t bit = HighestBit(w);
-            const std::uint32_t g = at * kRun + bit;
-            const std::uint32_t offset = OffsetOf(g);
-            if (LoadChunk(bi->block, offset).size >= chunk)
-                return {offset, offset == bi->firstFree ? 0 : OwnerAbove(starts, g)};
-            w &= ~(std::uint64_t{1} << bit);
-        }
-        const std::uint8_t holds = GroupClass(bi, at);
-        if (holds != classes.Leaf(at))
-            classes.Set(at, holds);
-    }
-    return {};
-}
-
-// The first fit in a block; an offset of 0 when it has none.
-Fit FirstFit(BlockIndex* bi, std::uint32_t chunk) {
-    // The head of the list is the highest free chunk: when it fits, nothing else matters.
-    if (bi->firstFree != 0 && LoadChunk(bi->block, bi->firstFree).size >= chunk)
-        return {bi->firstFree, 0};
+Fit IndexFirstFit(const BlockIndex* bi, std::uint32_t chunk) {
     if (!bi->indexed)
         return WalkFirstFit(bi, chunk);
     return bi->small ? IndexFirstFit<true>(bi, chunk) : IndexFirstFit<false>(bi, chunk);
+}
+
+// The first fit in a block; an offset of 0 when it has none.
+Fit FirstFit(const BlockIndex* bi, std::uint32_t chunk) {
+    // The head of the list is the highest free chunk: when it fits, nothing else matters.
+    if (bi->firstFree != 0 && LoadChunk(bi->block, bi->firstFree).size >= chunk)
+        return {bi->firstFree, 0};
+    return IndexFirstFit(bi, chunk);
+}
+
+// The class of the largest chunk of a block that is not indexed, from its list.
+std::uint8_t ListClass(const BlockIndex* bi) {
+    std::uint32_t largest = 0;
+    for (std::uint32_t off = bi->firstFree; off != 0;) {
+        const ChunkHeader h = LoadChunk(bi->block, off);
+        largest = std::max(largest, h.size);
+        off = h.nextFree;
+    }
+    return SizeClass(largest);
 }
 
 // The tables from the list, which is long enough now for walking it to cost more.
@@ -663,15 +803,15 @@ Fit FirstFit(BlockIndex* bi, std::uint32_t chunk) {
 }
 
 // Free lists longer than this are indexed; indexed ones shorter than the second are walked.
-constexpr std::uint32_t kIndexFrom = 48;
-constexpr std::uint32_t kWalkBelow = 16;
+constexpr std::uint32_t kIndexFrom = 16;
+constexpr std::uint32_t kWalkBelow = 8;
 
 inline void ChooseSearch(BlockIndex* bi) {
-    if (!bi->indexed && bi->freeChunks > kIndexFrom) {
-        BuildTables(bi);
-    } else if (bi->indexed && bi->freeChunks < kWalkBelow) {
-        bi->plainBound = *bi->top;
-        bi->indexed = false;
+    if (!bi->indexed) {
+        if (bi->freeChunks > kIndexFrom) [[unlikely]]
+            BuildTables(bi);
+    } else if (bi->freeChunks < kWalkBelow) [[unlikely]] {
+        bi->indexed = false; // the top keeps the largest class
     }
 }
 
@@ -680,25 +820,42 @@ template <bool kIndexed, bool kSmall>
 void* TakeChunk(BlockIndex* bi, Fit fit, std::uint32_t chunk) {
     PoolBlock* b = bi->block;
     const ChunkHeader c = LoadChunk(b, fit.offset);
+    StoreChunk(b, fit.offset, {chunk, 0});
+    bi->freeBytes -= chunk;
+    std::uint32_t rest = 0;
     if (c.size > chunk) {
         // The upper part stays free and takes the old chunk's place in the list.
-        const std::uint32_t rest = fit.offset + chunk;
+        rest = fit.offset + chunk;
         StoreChunk(b, rest, {c.size - chunk, c.nextFree});
         SetLink(bi, fit.owner, rest);
-        if constexpr (kIndexed) {
-            auto starts = StartsOf<kSmall>(bi);
-            starts.Clear(Granule(fit.offset));
-            starts.Set(Granule(rest));
-            ClassesOf<kSmall>(bi).Raise(GroupOf(Granule(rest)), SizeClass(c.size - chunk));
-        }
     } else {
         SetLink(bi, fit.owner, c.nextFree);
         --bi->freeChunks;
-        if constexpr (kIndexed)
-            StartsOf<kSmall>(bi).Clear(Granule(fit.offset));
     }
-    bi->freeBytes -= chunk;
-    StoreChunk(b, fit.offset, {chunk, 0});
+    if constexpr (kIndexed) {
+        const std::uint8_t taken = SizeClass(c.size);
+        const std::uint8_t left = rest != 0 ? SizeClass(c.size - chunk) : 0;
+        auto starts = StartsOf<kSmall>(bi);
+        auto classes = ClassesOf<kSmall>(bi);
+        const std::uint32_t g = Granule(fit.offset);
+        starts.Clear(g);
+        if (rest != 0)
+            starts.Set(Granule(rest));
+        const std::uint32_t group = GroupOf(g);
+        if (rest != 0 && GroupOf(Granule(rest)) == group) {
+            if (left != taken && taken == classes.Leaf(group))
+                classes.Set(group, GroupClass(bi, group));
+        } else {
+            if (taken == classes.Leaf(group))
+                classes.Set(group, GroupClass(bi, group));
+            if (rest != 0)
+                classes.Raise(GroupOf(Granule(rest)), left);
+        }
+    } else if (const std::uint8_t top = *bi->top;
+               top > 0 && c.size > kClassBounds[top - 1] && c.size - chunk <= kClassBounds[top - 1]) {
+        // The chunk was of the block's largest class and what is left of it is not.
+        *bi->top = ListClass(bi);
+    }
     return BlockBase(b) + fit.offset + kPoolChunkHeader;
 }
 
@@ -711,16 +868,17 @@ void* TakeChunk(BlockIndex* bi, Fit fit, std::uint32_t chunk) {
 }
 
 // Where a released chunk goes in its block's list: the lowest free chunk above it (upper,
-// 0 for none) and the free chunk whose link leads to upper (0: the head), and the highest
-// free chunk below it (lower, 0 for none).
+// 0 for none), and the highest free chunk below it (lower, 0 for none). The free chunk whose
+// link leads to upper is looked for only when upper merges.
 struct Neighbours {
-    std::uint32_t upperOwner = 0;
     std::uint32_t upper = 0;
     std::uint32_t lower = 0;
+    std::uint32_t upperOwner = 0; // found by the walk, which passes it anyway
 };
 
 // The neighbours of a block that is not indexed: the walk past every free chunk above.
-Neighbours WalkNeighbours(BlockIndex* bi, std::uint32_t offset) {
+// Lower is the chunk itself when it is free already.
+Neighbours WalkNeighbours(const BlockIndex* bi, std::uint32_t offset) {
     Neighbours n;
     n.lower = bi->firstFree;
     while (n.lower != 0 && n.lower > offset) {
@@ -735,15 +893,13 @@ template <bool kSmall> Neighbours IndexNeighbours(const BlockIndex* bi, std::uin
     const auto starts = StartsOf<kSmall>(bi);
     const std::uint32_t g = Granule(offset);
     Neighbours n;
-    const std::int64_t lower = starts.Below(g);
-    n.lower = lower == kNone ? 0 : OffsetOf(static_cast<std::uint64_t>(lower));
-    if (starts.Test(g)) { // the chunk itself is free
+    if (starts.Test(g)) {
         n.lower = offset;
         return n;
     }
+    const std::int64_t lower = starts.Below(g);
+    n.lower = lower == kNone ? 0 : OffsetOf(static_cast<std::uint64_t>(lower));
     n.upper = OwnerAbove(starts, g);
-    if (n.upper != 0)
-        n.upperOwner = n.upper == bi->firstFree ? 0 : OwnerAbove(starts, Granule(n.upper));
     return n;
 }
 
@@ -770,10 +926,16 @@ bool ReturnChunk(BlockIndex* bi, std::uint32_t offset, std::uint32_t size) {
         mergedNext = low.nextFree;
         StoreChunk(b, offset, {0, 0});
     }
+    std::uint32_t upperSize = 0;
     if (mergeUp) {
         // The link that led to upper now leads to the merged chunk, which takes its place.
-        SetLink(bi, n.upperOwner, merged);
-        mergedSize += LoadChunk(b, n.upper).size;
+        std::uint32_t upperOwner = n.upperOwner;
+        if constexpr (kIndexed)
+            upperOwner =
+                n.upper == bi->firstFree ? 0 : OwnerAbove(StartsOf<kSmall>(bi), Granule(n.upper));
+        SetLink(bi, upperOwner, merged);
+        upperSize = LoadChunk(b, n.upper).size;
+        mergedSize += upperSize;
         StoreChunk(b, n.upper, {0, 0});
     } else if (!mergeLow) {
         SetLink(bi, n.upper, offset);
@@ -782,14 +944,22 @@ bool ReturnChunk(BlockIndex* bi, std::uint32_t offset, std::uint32_t size) {
     bi->freeChunks = bi->freeChunks + 1 - mergeLow - mergeUp;
     bi->freeBytes += size;
     if constexpr (kIndexed) {
+        const std::uint8_t mergedClass = SizeClass(mergedSize);
         auto starts = StartsOf<kSmall>(bi);
-        if (mergeUp)
-            starts.Clear(Granule(n.upper));
+        auto classes = ClassesOf<kSmall>(bi);
         if (!mergeLow)
             starts.Set(Granule(offset));
-        ClassesOf<kSmall>(bi).Raise(GroupOf(Granule(merged)), SizeClass(mergedSize));
+        const std::uint32_t mergedGroup = GroupOf(Granule(merged));
+        if (mergeUp) {
+            const std::uint32_t upperGroup = GroupOf(Granule(n.upper));
+            starts.Clear(Granule(n.upper));
+            if (upperGroup != mergedGroup && SizeClass(upperSize) == classes.Leaf(upperGroup))
+                classes.Set(upperGroup, GroupClass(bi, upperGroup));
+        }
+        classes.Raise(mergedGroup, mergedClass);
     } else {
-        bi->plainBound = std::max(bi->plainBound, SizeClass(mergedSize));
+        if (mergedSize > kClassBounds[*bi->top])
+            *bi->top = SizeClass(mergedSize);
     }
     return true;
 }
@@ -814,7 +984,6 @@ PoolIndex* IndexOf(MemPool& pool) {
 
 void FreePoolIndex(MemPool& pool) {
     if (PoolIndex* pi = pool.index) {
-        std::free(pi->byAddress);
         std::free(pi->slots);
         std::free(pi->slotValues);
         std::free(pi);
@@ -856,37 +1025,14 @@ bool MakeSlotRoom(PoolIndex* pi) {
     return true;
 }
 
-bool MakeAddressRoom(PoolIndex* pi) {
-    if (pi->blockCount < pi->byAddressCapacity)
-        return true;
-    const std::uint32_t capacity = pi->byAddressCapacity != 0 ? pi->byAddressCapacity * 2 : 16;
-    void* grown = std::realloc(pi->byAddress, capacity * sizeof(AddressEntry));
-    if (grown == nullptr)
-        return false;
-    pi->byAddress = static_cast<AddressEntry*>(grown);
-    pi->byAddressCapacity = capacity;
-    return true;
-}
-
-AddressEntry* AddressSlot(PoolIndex* pi, std::uintptr_t base) {
-    return std::lower_bound(pi->byAddress, pi->byAddress + pi->blockCount, base,
-                            [](const AddressEntry& e, std::uintptr_t a) { return e.base < a; });
-}
-
 // Files a new block as the newest of the pool; false when the bookkeeping cannot grow.
 bool FileBlock(MemPool& pool, BlockIndex* bi) {
     PoolIndex* pi = IndexOf(pool);
-    if (pi == nullptr || !MakeSlotRoom(pi) || !MakeAddressRoom(pi)) {
+    if (pi == nullptr || !MakeSlotRoom(pi) || !NoteFrames(bi)) {
         if (pi != nullptr && pi->blockCount == 0)
             FreePoolIndex(pool);
         return false;
     }
-    const auto base = reinterpret_cast<std::uintptr_t>(bi->block);
-    AddressEntry* at = AddressSlot(pi, base);
-    std::memmove(at + 1, at,
-                 static_cast<std::size_t>(pi->byAddress + pi->blockCount - at) *
-                     sizeof(AddressEntry));
-    *at = {base, bi};
     ++pi->blockCount;
     bi->slot = pi->nextSlot++;
     pi->slots[bi->slot] = bi;
@@ -911,7 +1057,7 @@ PoolBlock* AddBlock(MemPool& pool, std::size_t size, bool mayJump) {
     void* p = CountedAlloc(bytes);
     BlockIndex* bi = nullptr;
     if (p != nullptr) {
-        bi = NewBlockIndex(static_cast<PoolBlock*>(p),
+        bi = NewBlockIndex(pool, static_cast<PoolBlock*>(p),
                            static_cast<std::uint32_t>(bytes - kDataStart));
         if (bi == nullptr || !FileBlock(pool, bi)) {
             std::free(bi);
@@ -932,27 +1078,23 @@ PoolBlock* AddBlock(MemPool& pool, std::size_t size, bool mayJump) {
 }
 
 // The first fit of the pool: in the newest block with a free chunk of at least `chunk`
-// bytes, its highest such chunk. Null when no block has one. A block whose class promised
-// more than it holds has its class corrected on the way. Kept out of line, so that the
+// bytes, its highest such chunk. Null when no block has one. Kept out of line, so that the
 // common case below is not slowed by what the search sets up.
 [[gnu::noinline]] BlockIndex* SearchFirstFit(PoolIndex* pi, std::uint32_t chunk, Fit* fit) {
     const std::uint8_t c = SizeClass(chunk);
-    LevelClasses slots = pi->SlotClasses();
+    const LevelClasses slots = pi->SlotClasses();
+    // The newest block, whose slot is the highest, serves most requests; its list's head
+    // was tried already.
     std::int64_t slot = kNone;
-    // The newest block serves most requests; its slot is the highest.
-    if (BlockIndex* newest = pi->newest; newest != nullptr && slots.Leaf(newest->slot) >= c)
+    if (BlockIndex* newest = pi->newest; slots.Leaf(newest->slot) >= c) {
+        if ((*fit = IndexFirstFit(newest, chunk)).offset != 0)
+            return newest;
         slot = newest->slot;
-    else
-        slot = slots.Below(kNone, c);
-    for (; slot != kNone; slot = slots.Below(slot, c)) {
+    }
+    for (slot = slots.Below(slot, c); slot != kNone; slot = slots.Below(slot, c)) {
         BlockIndex* bi = pi->slots[slot];
         if ((*fit = FirstFit(bi, chunk)).offset != 0)
             return bi;
-        const std::uint8_t holds = BlockBound(bi);
-        if (holds != slots.Leaf(bi->slot)) {
-            slots.Set(bi->slot, holds);
-            StoreBlockHeader(bi);
-        }
     }
     return nullptr;
 }
@@ -992,27 +1134,11 @@ void* PoolAllocImpl(MemPool& pool, std::size_t n, bool mayJump) {
         fit = {kDataStart, 0};
     }
     void* p = TakeChunk(bi, fit, chunk);
+    if (LevelClasses slots = pool.index->SlotClasses(); slots.Leaf(bi->slot) != *bi->top)
+        slots.Set(bi->slot, *bi->top);
     StoreBlockHeader(bi);
     Unpoison(p, n);
     return p;
-}
-
-BlockIndex* OwningBlock(const MemPool& pool, const char* chunk) {
-    const PoolIndex* pi = pool.index;
-    if (pi == nullptr)
-        return nullptr;
-    const auto at = reinterpret_cast<std::uintptr_t>(chunk);
-    // The last block that starts at or below the chunk.
-    const AddressEntry* after =
-        std::upper_bound(pi->byAddress, pi->byAddress + pi->blockCount, at,
-                         [](std::uintptr_t a, const AddressEntry& e) { return a < e.base; });
-    if (after == pi->byAddress)
-        return nullptr;
-    BlockIndex* bi = after[-1].index;
-    const std::uintptr_t base = after[-1].base;
-    if (base + kDataStart <= at && at < base + kDataStart + bi->dataSize)
-        return bi;
-    return nullptr;
 }
 
 void ReleaseBlock(MemPool& pool, BlockIndex* bi) {
@@ -1026,10 +1152,7 @@ void ReleaseBlock(MemPool& pool, BlockIndex* bi) {
     }
     if (bi->older != nullptr)
         bi->older->newer = bi->newer;
-    AddressEntry* at = AddressSlot(pi, reinterpret_cast<std::uintptr_t>(bi->block));
-    std::memmove(at, at + 1,
-                 static_cast<std::size_t>(pi->byAddress + pi->blockCount - at - 1) *
-                     sizeof(AddressEntry));
+    ForgetFrames(bi);
     --pi->blockCount;
     pi->slots[bi->slot] = nullptr;
     pi->SlotClasses().Set(bi->slot, 0);
@@ -1038,6 +1161,14 @@ void ReleaseBlock(MemPool& pool, BlockIndex* bi) {
     std::free(bi);
     if (pi->blockCount == 0)
         FreePoolIndex(pool);
+}
+
+// Freed memory reads as zero when it is taken again. (A loop of stores here is turned into
+// string instructions, which cost more than the call for a record's few words.)
+void ClearFreed(void* p, std::size_t n) {
+    Unpoison(p, n);
+    std::memset(p, 0, n);
+    Poison(p, n);
 }
 
 } // namespace
@@ -1079,10 +1210,7 @@ void PoolFreeTo(MemPool& pool, void* p) {
         ReleaseBlock(pool, bi);
         return;
     }
-    // Freed memory reads as zero when it is taken again.
-    Unpoison(p, size - kPoolChunkHeader);
-    std::memset(p, 0, size - kPoolChunkHeader);
-    Poison(p, size - kPoolChunkHeader);
+    ClearFreed(p, size - kPoolChunkHeader);
     pool.index->SlotClasses().Raise(bi->slot, BlockBound(bi));
     StoreBlockHeader(bi);
 }
@@ -1107,11 +1235,13 @@ void RenderPoolFree(void* p) {
 
 void RenderPoolFreeAll() {
     if (PoolIndex* pi = RenderPool.index) {
-        for (std::uint32_t i = 0; i < pi->blockCount; ++i) {
-            BlockIndex* bi = pi->byAddress[i].index;
+        for (BlockIndex* bi = pi->newest; bi != nullptr;) {
+            BlockIndex* older = bi->older;
+            ForgetFrames(bi);
             Unpoison(bi->block, kDataStart + bi->dataSize);
             CountedFree(bi->block);
             std::free(bi);
+            bi = older;
         }
     }
     FreePoolIndex(RenderPool);

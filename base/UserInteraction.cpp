@@ -35,6 +35,8 @@ void UserInteraction::ResetFileNameField() {}
 
 void UserInteraction::SetStatusText(const String&) {}
 
+void UserInteraction::SetStatusMeter(const String&, int) {}
+
 void UserInteraction::SetBusyCursor(bool) {}
 
 void SetUserInteraction(UserInteraction* interaction) {

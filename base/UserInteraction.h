@@ -54,6 +54,9 @@ public:
     // The running file dialog's file-name field becomes ".".
     virtual void ResetFileNameField();
     virtual void SetStatusText(const String& text);
+    // The status bar's meter: the caption with the value, "caption: value%"; a blank caption
+    // with -1 clears it.
+    virtual void SetStatusMeter(const String& caption, int value);
     virtual void SetBusyCursor(bool busy);
 };
 

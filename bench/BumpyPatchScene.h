@@ -3,6 +3,13 @@
 // point light, and a 640 x 480 camera looking down at the grid.
 
 #include "base/Vector3.h"
+#include "choreography/Choreography.h"
+#include "choreography/Light.h"
+#include "material/MaterialLayer.h"
+#include "material/MaterialNode.h"
+#include "material/PatternNodes.h"
+#include "render/RenderTree.h"
+#include "render/Shading.h"
 #include "tests/render/RenderTreeSupport.h"
 
 #include <algorithm>
@@ -64,6 +71,74 @@ struct Camera {
     }
     Vector3 forward, right, up;
     float pixel; // the width of a pixel at distance 1
+};
+
+// A constant material of one colour, with the fields a checker blends.
+inline ConstantMaterial* Constant(float blue, float green, float red, float ambiance,
+                                  float reflectivity, float specularity) {
+    auto* m = new ConstantMaterial;
+    SurfaceValues& s = m->surface;
+    s.presence = kPresenceRed | kPresenceGreen | kPresenceBlue | kPresenceAmbiance |
+                 kPresenceReflectivity | kPresenceSpecularity;
+    s.color[0] = blue;
+    s.color[1] = green;
+    s.color[2] = red;
+    for (int i = 0; i < 3; ++i) {
+        s.ambiance[i] = ambiance;
+        s.reflectivity[i] = reflectivity;
+    }
+    s.specularity = specularity;
+    return m;
+}
+
+// The scene shaded: the grid blue and a little shiny over a checker floor of 40-unit cells
+// that reflects, one bulb casting shadows, reflections on, the render tree built.
+class ShadedScene {
+public:
+    ShadedScene()
+        : gridMaterial(Constant(0.8f, 0.5f, 0.2f, 0.15f, 0.0f, 0.7f)), checker(new CheckerNode),
+          gridLayer(gridMaterial), floorLayer(checker), grid(Grid()), floor({Floor()}),
+          figure({grid.segment.get(), floor.segment.get()}) {
+        checker->cellSize[0] = checker->cellSize[1] = 40.0f;
+        checker->childA = Constant(0.9f, 0.9f, 0.9f, 0.1f, 0.1f, 0.0f);
+        checker->childB = Constant(0.2f, 0.2f, 0.25f, 0.1f, 0.1f, 0.0f);
+        for (test::PatchModel* model : {&grid, &floor})
+            model->segment->posedMatrix = IdentityMatrix;
+        grid.segment->layers = &gridLayer;
+        floor.segment->layers = &floorLayer;
+        built = BuildRenderTree(&figure.figure, nullptr) == 0;
+        light.type = kLightBulb;
+        light.colour = {1.0f, 1.0f, 1.0f};
+        light.position = kLight;
+        light.direction = {0.0f, 0.0f, 1.0f};
+        light.distanceSquared = 1e6f;
+        scene.FrameNumber = 1.0f;
+        scene.RenderFlags = kTraceShadows | kTraceReflections;
+        scene.Lights = &light;
+        scene.FocalDistance = 1.0f / camera.pixel; // a pixel's width at distance 1
+        scene.Background[0] = 0.35f;
+        scene.Background[1] = 0.2f;
+        scene.Background[2] = 0.1f;
+    }
+    ~ShadedScene() {
+        ForgetRenderTree();
+        delete checker;
+        delete gridMaterial;
+    }
+    ShadedScene(const ShadedScene&) = delete;
+    ShadedScene& operator=(const ShadedScene&) = delete;
+
+    ConstantMaterial* gridMaterial;
+    CheckerNode* checker;
+    MaterialLayer gridLayer;
+    MaterialLayer floorLayer;
+    test::PatchModel grid;
+    test::PatchModel floor;
+    test::TestFigure figure;
+    bool built = false;
+    const Camera camera;
+    LightRecord light;
+    ChoreographyRecord scene;
 };
 
 inline double Median(std::vector<double> values) {

@@ -32,24 +32,6 @@ namespace {
 
 using namespace bench;
 
-// A constant material of one colour, with the fields a checker blends.
-ConstantMaterial* Constant(float blue, float green, float red, float ambiance, float reflectivity,
-                           float specularity) {
-    auto* m = new ConstantMaterial;
-    SurfaceValues& s = m->surface;
-    s.presence = kPresenceRed | kPresenceGreen | kPresenceBlue | kPresenceAmbiance |
-                 kPresenceReflectivity | kPresenceSpecularity;
-    s.color[0] = blue;
-    s.color[1] = green;
-    s.color[2] = red;
-    for (int i = 0; i < 3; ++i) {
-        s.ambiance[i] = ambiance;
-        s.reflectivity[i] = reflectivity;
-    }
-    s.specularity = specularity;
-    return m;
-}
-
 struct FrameResult {
     double seconds = 0.0;
     std::uint64_t rays[kRayKinds] = {};
@@ -131,42 +113,14 @@ int main(int argc, char** argv) {
         // Other arguments belong to the benchmark runner that calls every benchmark alike.
     }
 
-    // The grid: blue, a little shiny. The floor: a checker of 40-unit cells, reflecting.
-    ConstantMaterial* gridMaterial = Constant(0.8f, 0.5f, 0.2f, 0.15f, 0.0f, 0.7f);
-    auto* checker = new CheckerNode;
-    checker->cellSize[0] = checker->cellSize[1] = 40.0f;
-    checker->childA = Constant(0.9f, 0.9f, 0.9f, 0.1f, 0.1f, 0.0f);
-    checker->childB = Constant(0.2f, 0.2f, 0.25f, 0.1f, 0.1f, 0.0f);
-    MaterialLayer gridLayer(gridMaterial);
-    MaterialLayer floorLayer(checker);
-
-    test::PatchModel grid(Grid());
-    test::PatchModel floor({Floor()});
-    for (test::PatchModel* model : {&grid, &floor})
-        model->segment->posedMatrix = IdentityMatrix;
-    grid.segment->layers = &gridLayer;
-    floor.segment->layers = &floorLayer;
-    test::TestFigure figure({grid.segment.get(), floor.segment.get()});
-    if (BuildRenderTree(&figure.figure, nullptr) != 0) {
+    ShadedScene shaded;
+    if (!shaded.built) {
         std::fprintf(stderr, "shade_bench: the render tree could not be built\n");
         return 1;
     }
-
-    const Camera camera;
-    LightRecord light;
-    light.type = kLightBulb;
-    light.colour = {1.0f, 1.0f, 1.0f};
-    light.position = kLight;
-    light.direction = {0.0f, 0.0f, 1.0f};
-    light.distanceSquared = 1e6f;
-    ChoreographyRecord scene;
-    scene.FrameNumber = 1.0f;
-    scene.RenderFlags = kTraceShadows | kTraceReflections;
-    scene.Lights = &light;
-    scene.FocalDistance = 1.0f / camera.pixel; // a pixel's width at distance 1
-    scene.Background[0] = 0.35f;
-    scene.Background[1] = 0.2f;
-    scene.Background[2] = 0.1f;
+    const ChoreographyRecord& scene = shaded.scene;
+    const Camera& camera = shaded.camera;
+    Figure& figure = shaded.figure.figure;
 
     TraceContext context;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 3);
@@ -174,8 +128,8 @@ int main(int argc, char** argv) {
     std::vector<FrameResult> later;
     for (int i = 0; i < frames; ++i) {
         ResetRenderTree();
-        first.push_back(ShadeFrame(scene, context, camera, figure.figure, pixels));
-        later.push_back(ShadeFrame(scene, context, camera, figure.figure, pixels));
+        first.push_back(ShadeFrame(scene, context, camera, figure, pixels));
+        later.push_back(ShadeFrame(scene, context, camera, figure, pixels));
     }
     std::printf("shade_bench: %d x %d, %d patches over a checker floor, one light with shadows "
                 "and reflections, one sample a pixel, one thread, %d frames each\n",
@@ -191,8 +145,5 @@ int main(int argc, char** argv) {
             result = 1;
         }
     }
-    ForgetRenderTree();
-    delete checker;
-    delete gridMaterial;
     return result;
 }

@@ -39,6 +39,13 @@ ChannelSet* GetCameraTarget() {
     return Choreography.CameraTarget;
 }
 
+void ChoreographyRecord::ResetRenderPassFields() {
+    Projection = kPerspectiveProjection;
+    AntiAliasKind = 0;
+    FocusSetting = 0.0f;
+    RenderReserved = 0.0f;
+}
+
 void ConstructChoreographyGlobals() {
     Choreography.FileName = String("");
     Choreography.CameraTemplateName = String("");

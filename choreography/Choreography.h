@@ -55,10 +55,18 @@ struct ChoreographyRecord {
     LightRecord* Lights = nullptr;
     // The roots of the figure tree.
     Figure* Figures = nullptr;
-    // Left, top, right and bottom of the view region being rendered.
-    std::int16_t RenderRegion[4] = {};
-    // The depth-of-field value of the render pass.
-    float Focus = 0.0f;
+    // The part of the view being rendered, in pixels about the view's centre with y upwards:
+    // columns left to right, rows top down to bottom.
+    struct Region {
+        std::int16_t left = 0;
+        std::int16_t bottom = 0;
+        std::int16_t right = 0;
+        std::int16_t top = 0;
+    } RenderRegion;
+    // The depth-of-field value of the render pass, and a value of the pass kept beside it;
+    // both go into the developer area of a rendered frame.
+    float FocusSetting = 0.0f;
+    float RenderReserved = 0.0f;
     // The camera's focal value: from the focal length and the zoom of a camera view, or from
     // the light's focal value in a light view.
     float FocalDistance = 0.0f;
@@ -69,6 +77,10 @@ struct ChoreographyRecord {
     // Blue, green, red in 0..1.
     float Background[3] = {};
     NamePair namePair;
+
+    // Before every frame: perspective, no anti-aliasing and the pass's other values 0, for
+    // the render set-up to fill from the settings.
+    void ResetRenderPassFields();
 };
 
 ChoreographyRecord* GetChoreography();
@@ -80,6 +92,13 @@ inline constexpr std::uint32_t kRenderLeftEye = 0x400;
 // RenderFlags: a rendered export is running, and it is the .qtm dump.
 inline constexpr std::uint32_t kRenderExporting = 0x800;
 inline constexpr std::uint32_t kRenderExportQtm = 0x1000;
+// Projection of a traced frame.
+inline constexpr std::uint8_t kPerspectiveProjection = 1;
+inline constexpr std::uint8_t kOrthographicProjection = 2;
+// AntiAliasKind of a traced frame.
+inline constexpr std::uint8_t kAntiAliasNone = 0;
+inline constexpr std::uint8_t kAntiAliasOversample = 1;
+inline constexpr std::uint8_t kAntiAliasAdaptive = 2;
 // OutputBits: the frames carry an alpha channel.
 inline constexpr std::uint8_t kOutputAlpha = 0x1;
 

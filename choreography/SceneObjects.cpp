@@ -31,18 +31,8 @@ void CloseEditorsOf(const ChannelSet* set) {
 // The frame of the latest key of the set and its chain.
 float LastKeyOfSet(const ChannelSet* set) {
     float last = 0.0f;
-    for (const ChannelSet* s = set; s != nullptr; s = s->chained) {
-        if (s->channels == nullptr)
-            continue;
-        for (int i = 0; i < s->channelCount; ++i) {
-            const ControlPoint* key = s->channels[i].firstKey;
-            if (key == nullptr)
-                continue;
-            while (key->next != nullptr)
-                key = key->next;
-            last = std::max(last, key->position->x + 1.0f);
-        }
-    }
+    for (const ChannelSet* s = set; s != nullptr; s = s->chained)
+        last = std::max(last, LastKeyFrame(s));
     return last;
 }
 

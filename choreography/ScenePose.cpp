@@ -43,6 +43,9 @@ bool PickPlayingEntries(Figure* figure, float frame, std::vector<float>& times) 
 void BindPlayingEntries(Figure* figure) {
     UnbindSegmentChannels(figure->root);
     DetachActionChannels(figure->root);
+    // The figure plays its script now, not what an action window loaded.
+    figure->boundActionState = nullptr;
+    figure->rebindRequest = 0;
     ClearFigureActionMarks(figure);
     for (ActionEntry* row = figure->actionScript; row != nullptr; row = row->nextRow) {
         row->current->flags |= kActionInUse;
@@ -102,7 +105,8 @@ std::int16_t PoseFigure(const Matrix4x3& parent, Figure* figure, bool place, flo
 
     std::vector<float> times;
     bool forced = force;
-    if (PickPlayingEntries(figure, frame, times)) {
+    // Data the figure was bound to may have gone away with its registry record.
+    if (PickPlayingEntries(figure, frame, times) || figure->rebindRequest != 0) {
         BindPlayingEntries(figure);
         forced = true;
     }

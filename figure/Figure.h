@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class Segment;
+struct ActionEditState;
 struct ActionEntry;
 struct ChannelSet;
 struct DynamicsRecord;
@@ -60,6 +61,11 @@ public:
     // The first entry of the action script, and the entry of its first row playing now.
     ActionEntry* actionScript = nullptr;
     ActionEntry* currentEntry = nullptr;
+    // The action edit state whose action is loaded into the figure's channels; compared,
+    // never followed. Non-zero rebindRequest asks for the action channels to be loaded
+    // again, as when data they were bound to went away.
+    const ActionEditState* boundActionState = nullptr;
+    std::uint16_t rebindRequest = 0;
     // The scene's pins of the figure's and its target's path points to frames.
     FixedControlPoint* fixedPoints = nullptr;
     FixedControlPoint* targetFixedPoints = nullptr;

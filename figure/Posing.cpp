@@ -86,6 +86,23 @@ float SpineFrame(const Segment* s, float frame) {
     return s->spineEntry != nullptr ? s->spineEntry->localTime : 0.0f;
 }
 
+// The display copy of a posed model: the base splines again when motion deformed it or may
+// deform it now, then the muscles (frame 0: each action at its own local time) and the
+// spine, whose chain was evaluated when the segment was placed.
+void DeformPosedModel(Segment* s, float frame) {
+    const bool deformed = (s->flags2 & (kMusclesApplied | kSpineApplied)) != 0;
+    if ((deformed || s->muscles != nullptr || s->spineChain != nullptr) &&
+        s->baseSplines != nullptr) {
+        SyncDisplaySplines(*s->baseSplines, s->displaySplines);
+        s->flags2 &= static_cast<std::uint8_t>(~(kMusclesApplied | kSpineApplied));
+    }
+    if (s->muscles != nullptr) {
+        ApplyMuscles(s, frame);
+        s->flags2 |= kMusclesApplied;
+    }
+    ApplySpineToPoints(s);
+}
+
 // ---- skins ------------------------------------------------------------------------
 
 // The transforms of one seam: B and D place the parent's and the segment's points, A and E
@@ -415,10 +432,8 @@ void PoseFigureModels(Segment* parent, const Matrix4x3& parentChange, Segment* f
         BeginSegmentPose(s, above, channelFrame, SpineFrame(s, frame), evaluate, placement);
         FinishSegmentPose(s, placement);
         if (s->displaySplines != nullptr) {
-            if (evaluate) {
-                ApplyMuscles(s, channelFrame);
-                ApplySpineToPoints(s);
-            }
+            if (evaluate)
+                DeformPosedModel(s, frame);
             UpdateSplines(s->displaySplines);
         }
         PoseFigureModels(s, placement.change, SegmentBelow(s), placement.posed, placement.scale,

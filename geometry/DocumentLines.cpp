@@ -121,11 +121,6 @@ void DocumentWriter::Text(const char* text) {
     buffer[used++] = '\n';
 }
 
-void DocumentWriter::Reserve(std::size_t bytes) {
-    if (used + bytes > sizeof buffer)
-        Flush();
-}
-
 void DocumentWriter::Flush() {
     if (used != 0)
         std::fwrite(buffer, 1, used, stream);

@@ -137,7 +137,11 @@ private:
     static char* Field(char* out, Integer v, bool first) {
         return FormatInt(Blank(out, first), static_cast<long>(v));
     }
-    void Reserve(std::size_t bytes);
+    // Room for `bytes` more: the buffer goes to the stream first when it lacks it.
+    void Reserve(std::size_t bytes) {
+        if (used + bytes > sizeof buffer) [[unlikely]]
+            Flush();
+    }
 
     std::FILE* stream;
     std::size_t used = 0;

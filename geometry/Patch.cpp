@@ -58,7 +58,8 @@ void PatchMaterial(const std::int32_t key[4], const ColorGroup* groups, Patch& p
             auto* colour = static_cast<PatchColor*>(AllocMaterialRecord(sizeof(PatchColor)));
             if (colour == nullptr)
                 return;
-            std::copy(std::begin(g->color), std::end(g->color), colour->color);
+            // Surface colours run blue, green, red; the group's run red, green, blue.
+            std::reverse_copy(std::begin(g->color), std::end(g->color), colour->color);
             patch.material = colour;
             patch.flags |= PATCH_COLOR;
             return;

@@ -37,7 +37,7 @@ struct Patch {
     void* material;
 };
 
-// The colour a colour group gives a patch, red, green and blue as the group holds them.
+// The colour a colour group gives a patch, blue, green and red as every surface colour.
 struct PatchColor {
     float color[3];
 };

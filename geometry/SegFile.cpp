@@ -407,14 +407,24 @@ bool WriteSegmentFile(Segment* segment, const String& name, Spline* list) {
     WriteDocumentHeader(f, kSegTag, kSegFileVersion);
     {
         DocumentWriter out(f);
+        // The box and the numbering in one walk: each walk waits for every point to come
+        // from memory.
+        PointBounds bounds;
+        PointRenumbering numbers(segment->maxPointId);
+        for (Spline* s = list; s != nullptr; s = s->next) {
+            for (ControlPoint* p = s->first; p != nullptr; p = p->NextInWalk()) {
+                bounds.Add(*p->position);
+                numbers.Visit(p);
+            }
+        }
         Vector3 min;
         Vector3 max;
-        SplineListBounds(list, min, max, false);
+        bounds.Get(min, max);
         out.Numbers(min.x, min.y, min.z, max.x, max.y, max.z);
         const Vector3 pivot = segment->pivot != nullptr ? *segment->pivot : Vector3{};
         out.Numbers(pivot.x, pivot.y, pivot.z);
         out.Numbers(static_cast<std::int16_t>(counts.size()));
-        RenumberControlPoints(list, &segment->maxPointId);
+        segment->maxPointId = numbers.Last();
         std::size_t spline = 0;
         for (const Spline* s = list; s != nullptr; s = s->next) {
             out.Numbers(counts[spline++]);

@@ -1,5 +1,6 @@
 #include "geometry/Segment.h"
 
+#include "action/ActionFile.h"
 #include "geometry/ControlPoint.h"
 #include "geometry/SegFile.h"
 #include "render/RenderTree.h"
@@ -15,20 +16,11 @@ namespace {
 constinit SegmentFileEntry* cacheHead = nullptr;
 constinit SegmentFileEntry* cacheTail = nullptr;
 
-constexpr float kNoPoint = 1e8f;
-
-void Widen(const Vector3& p, Vector3& min, Vector3& max) {
-    min.x = std::min(min.x, p.x);
-    min.y = std::min(min.y, p.y);
-    min.z = std::min(min.z, p.z);
-    max.x = std::max(max.x, p.x);
-    max.y = std::max(max.y, p.y);
-    max.z = std::max(max.z, p.z);
-}
-
 } // namespace
 
 Segment::~Segment() {
+    // The registries of loaded muscles and spines know the segments bound to them.
+    DetachSegmentActionChannels(this);
     // The selection points into the splines, so the edit state goes first.
     DestroyEditState(editState);
     if (baseSplines != nullptr) {
@@ -111,19 +103,25 @@ SegmentFileEntry* SegmentFileEntryOf(Spline** splines) {
 
 // ---- bounds -------------------------------------------------------------------------
 
+void PointBounds::Get(Vector3& boxMin, Vector3& boxMax) const {
+    if (min.x == kNoPoint) {
+        boxMin = kDefaultBoundsMin;
+        boxMax = kDefaultBoundsMax;
+    } else {
+        boxMin = min;
+        boxMax = max;
+    }
+}
+
 void SplineListBounds(const Spline* list, Vector3& min, Vector3& max, bool skipHidden) {
-    min = {kNoPoint, kNoPoint, kNoPoint};
-    max = {-kNoPoint, -kNoPoint, -kNoPoint};
+    PointBounds bounds;
     for (const Spline* s = list; s != nullptr; s = s->next) {
         for (const ControlPoint* p = s->first; p != nullptr; p = p->NextInWalk()) {
             if (!skipHidden || (p->flags & kHidden) == 0)
-                Widen(*p->position, min, max);
+                bounds.Add(*p->position);
         }
     }
-    if (min.x == kNoPoint) {
-        min = kDefaultBoundsMin;
-        max = kDefaultBoundsMax;
-    }
+    bounds.Get(min, max);
 }
 
 void AddBoxToBounds(const Matrix4x3& m, float minX, float minY, float minZ, float maxX, float maxY,
@@ -131,7 +129,7 @@ void AddBoxToBounds(const Matrix4x3& m, float minX, float minY, float minZ, floa
     for (int corner = 0; corner < 8; ++corner) {
         Vector3 p{(corner & 1) ? maxX : minX, (corner & 2) ? maxY : minY,
                   (corner & 4) ? maxZ : minZ};
-        Widen(TransformPoint(m, p), min, max);
+        WidenBox(TransformPoint(m, p), min, max);
     }
 }
 

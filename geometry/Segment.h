@@ -12,6 +12,7 @@
 #include "base/Vector3.h"
 #include "render/RenderObject.h"
 
+#include <algorithm>
 #include <cstdint>
 
 struct ActionEntry;
@@ -33,6 +34,8 @@ struct Spline;
 // Change bits of Segment::dirty.
 inline constexpr std::uint32_t kDirtyGroups = 1;
 inline constexpr std::uint32_t kDirtyWindowRestored = 2;
+// The display copy is to be made again from the base splines before the next drawing.
+inline constexpr std::uint32_t kDirtyDisplayStale = 2;
 inline constexpr std::uint32_t kDirtyModel = 8;
 inline constexpr std::uint32_t kDirtyDecals = 16;
 inline constexpr std::uint32_t kDirtyColors = 32;
@@ -42,6 +45,10 @@ inline constexpr std::uint32_t kDirtyPatches = 128;
 inline constexpr std::uint32_t kDirtyFiles =
     kDirtyGroups | kDirtyModel | kDirtyDecals | kDirtyColors;
 inline constexpr std::uint32_t kDirtyClearedWithFiles = kDirtyFiles | 4 | 64;
+
+// Segment::flags2: what the display copy shows besides the base splines.
+inline constexpr std::uint8_t kSpineApplied = 0x10;
+inline constexpr std::uint8_t kMusclesApplied = 0x20;
 
 // Render flags.
 inline constexpr std::uint8_t kNotVisible = 0x40;
@@ -73,8 +80,9 @@ class Segment : public RenderGroup {
 public:
     // Every field zero, the pointers null.
     Segment() = default;
-    // Frees the base splines with their cache entry and the display copy. Children, groups,
-    // decals and patches belong to their owners.
+    // Leaves the muscles and spine it is bound to, and frees the base splines with their
+    // cache entry and the display copy. Children, groups, decals and patches belong to their
+    // owners.
     ~Segment() override;
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
@@ -123,14 +131,17 @@ public:
     // holds the segment's skeletal set for it.
     ActionEntry* skeletalEntry = nullptr;
     ChannelSet** skeletalSlot = nullptr;
-    // The action the spine motion plays from, and the spine points that bend the model.
+    // The action the spine motion plays from, the spline of the base model chosen as the
+    // spine, and the spine points along it that bend the model.
     ActionEntry* spineEntry = nullptr;
+    Spline* spineSpline = nullptr;
     SpinePoint* spineChain = nullptr;
     // The point of the parent's spine this segment rides on, found the first time it is
     // placed and kept from then on.
     SpinePoint* spinePoint = nullptr;
     Decal* decals = nullptr;
     ProjectionMap* projectionMaps = nullptr;
+    // One binding per action whose muscle motion the segment plays, in binding order.
     MuscleBinding* muscles = nullptr;
     SkinPair* skins = nullptr;
     Vector3 cogRotation;
@@ -176,6 +187,29 @@ SegmentFileEntry* SegmentFileEntryOf(Spline** splines);
 // The box of every point (hidden ones skipped when asked); the default box when no point
 // counts.
 void SplineListBounds(const Spline* list, Vector3& min, Vector3& max, bool skipHidden);
+
+// Widens min and max to take in p.
+inline void WidenBox(const Vector3& p, Vector3& min, Vector3& max) {
+    min.x = std::min(min.x, p.x);
+    min.y = std::min(min.y, p.y);
+    min.z = std::min(min.z, p.z);
+    max.x = std::max(max.x, p.x);
+    max.y = std::max(max.y, p.y);
+    max.z = std::max(max.z, p.z);
+}
+
+// The same box built point by point, for a walk that does other work on the points too.
+class PointBounds {
+public:
+    void Add(const Vector3& p) { WidenBox(p, min, max); }
+    // The box; the default box when no point was added.
+    void Get(Vector3& boxMin, Vector3& boxMax) const;
+
+private:
+    static constexpr float kNoPoint = 1e8f;
+    Vector3 min{kNoPoint, kNoPoint, kNoPoint};
+    Vector3 max{-kNoPoint, -kNoPoint, -kNoPoint};
+};
 // Widens min and max by the eight corners of the box placed by the matrix.
 void AddBoxToBounds(const Matrix4x3& m, float minX, float minY, float minZ, float maxX, float maxY,
                     float maxZ, Vector3& min, Vector3& max);

@@ -9,7 +9,9 @@
 // changes their selection. Names are in the stored form ("C:\dir\name.ext").
 //
 // Choose font is a dialog of the layer's own too: the faces 1136, the styles 1137
-// ("Regular", "Italic", "Bold", "Bold Italic") and the point sizes 1138. Choose colour is
+// ("Regular", "Italic", "Bold", "Bold Italic") and the point sizes 1138. With CF_TTONLY the
+// faces are those fontconfig lists in TrueType format; a font whose face is not listed
+// starts on DejaVu Sans (or the first face), and OK gives the face shown. Choose colour is
 // Qt's colour dialog, with the program's sixteen custom colours.
 
 #include "platform/Gdi.h"

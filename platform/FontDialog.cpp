@@ -1,16 +1,21 @@
 // Choose font: a dialog of the layer's own, from the caller's template when it gives one,
-// listing the faces Qt knows.
+// listing the faces Qt knows, or with CF_TTONLY the TrueType families of the font catalog.
 
 #include "platform/CommonDialogs.h"
+
+#include "base/FontCatalog.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace win::detail {
 
@@ -58,15 +63,51 @@ void Select(HWND dialog, int id, const std::string& text) {
         SetDlgItemText(dialog, id, text.c_str());
 }
 
-void Fill(HWND dialog, const CHOOSEFONT& request) {
+// A face the record can hold: at most LF_FACESIZE - 1 bytes, in the program's code page.
+bool Holdable(const QString& family, std::string* face) {
+    *face = family.toLatin1().toStdString();
+    return !face->empty() && face->size() < LF_FACESIZE &&
+           QString::fromLatin1(face->c_str()) == family;
+}
+
+// The families fontconfig lists in TrueType format: the faces that text can be turned into
+// splines with. A family of several faces (condensed, light) is listed once, by its name.
+std::vector<std::string> TrueTypeFaces() {
+    std::vector<std::string> faces;
+    for (const FontFamilyFace& family : ListTrueTypeFamilies())
+        faces.push_back(family.family);
+    return faces;
+}
+
+std::vector<std::string> ListedFaces(const CHOOSEFONT& request) {
+    if (request.Flags & CF_TTONLY)
+        return TrueTypeFaces();
+    std::vector<std::string> faces;
     for (const QString& family : QFontDatabase::families()) {
-        if ((request.Flags & CF_TTONLY) && !QFontDatabase::isSmoothlyScalable(family))
-            continue;
-        std::string face = family.toLatin1().toStdString();
-        if (face.size() < LF_FACESIZE && QString::fromLatin1(face.c_str()) == family)
-            SendDlgItemMessage(dialog, kFaces, CB_ADDSTRING, 0,
-                               reinterpret_cast<LPARAM>(face.c_str()));
+        std::string face;
+        if (Holdable(family, &face))
+            faces.push_back(face);
     }
+    return faces;
+}
+
+// The face the dialog starts on: the font's when it is listed, else DejaVu Sans, else the
+// first listed.
+std::string StartingFace(const std::vector<std::string>& faces, const LOGFONT* font) {
+    const auto listed = [&faces](const std::string& face) {
+        return std::find(faces.begin(), faces.end(), face) != faces.end();
+    };
+    if (font != nullptr && listed(font->lfFaceName))
+        return font->lfFaceName;
+    if (listed("DejaVu Sans") || faces.empty())
+        return "DejaVu Sans";
+    return faces.front();
+}
+
+void Fill(HWND dialog, const CHOOSEFONT& request) {
+    const std::vector<std::string> faces = ListedFaces(request);
+    for (const std::string& face : faces)
+        SendDlgItemMessage(dialog, kFaces, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face.c_str()));
     for (const char* style : kStyleNames)
         SendDlgItemMessage(dialog, kStyles, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(style));
     for (int size : kPointSizes) {
@@ -74,12 +115,7 @@ void Fill(HWND dialog, const CHOOSEFONT& request) {
         SendDlgItemMessage(dialog, kSizes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     const LOGFONT* font = (request.Flags & CF_INITTOLOGFONTSTRUCT) ? request.lpLogFont : nullptr;
-    std::string face = font != nullptr ? font->lfFaceName : "";
-    if (face.empty() ||
-        SendDlgItemMessage(dialog, kFaces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                           reinterpret_cast<LPARAM>(face.c_str())) == CB_ERR)
-        face = "DejaVu Sans";
-    Select(dialog, kFaces, face);
+    Select(dialog, kFaces, StartingFace(faces, font));
     std::string style =
         (request.Flags & CF_USESTYLE) && request.lpszStyle != nullptr ? request.lpszStyle : "";
     if (style.empty() && font != nullptr)

@@ -7,6 +7,8 @@
 
 namespace {
 
+thread_local bool frameWorker = false;
+
 void PurgeWhileNoOtherTrace() {
     PurgeImages();
     // The render pool holds nothing but the tree's pieces, which go with it.
@@ -17,5 +19,14 @@ void PurgeWhileNoOtherTrace() {
 } // namespace
 
 void PurgeRenderMemory() {
-    RunWhileNoOtherTrace(PurgeWhileNoOtherTrace);
+    if (!frameWorker)
+        RunWhileNoOtherTrace(PurgeWhileNoOtherTrace);
+}
+
+bool PurgeRenderMemoryNow() {
+    return RunWhileNoOtherTrace(PurgeWhileNoOtherTrace);
+}
+
+void MarkFrameWorker() {
+    frameWorker = true;
 }

@@ -6,4 +6,11 @@
 // thread's search lists and the program's arena. Everything it frees is made again when it
 // is next needed. While another thread traces, whose hits point at the pieces and whose
 // shading reads the pixels, nothing is purged.
+// A frame's workers purge nothing themselves: the image cache and the pools are the calling
+// thread's, which halts every worker and purges when one of them runs out.
 void PurgeRenderMemory();
+// The purge as the calling thread of a frame runs it while its workers are halted: false when
+// it could not run yet (another purge is running).
+bool PurgeRenderMemoryNow();
+// Marks the calling thread as a frame's worker for its lifetime.
+void MarkFrameWorker();

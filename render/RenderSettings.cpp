@@ -28,15 +28,7 @@ struct Word {
     std::uint16_t value;
 };
 
-struct SizePreset {
-    const char* word;
-    std::uint16_t mode;
-    std::int16_t width;
-    std::int16_t height;
-    float aspect;
-};
-
-constexpr SizePreset kSizePresets[] = {
+constexpr OutputSizePreset kSizePresets[kOutputSizePresets] = {
     {"MINI", 1, 80, 60, 1.0f},    {"LORES", 2, 320, 240, 1.0f}, {"TARGA", 3, 512, 486, 1.266f},
     {"HIRES", 4, 640, 480, 1.0f}, {"D1", 5, 720, 486, 0.909f},  {"FILM", 6, 1440, 972, 0.909f},
 };
@@ -47,7 +39,7 @@ struct LightSource {
     Vector3 direction;
 };
 
-constexpr LightSource kLightSources[] = {
+constexpr LightSource kLightSources[kLightSourceCount] = {
     {"TOPLEFT", {-0.577f, 0.577f, -0.577f}},
     {"TOP", {0.0f, 0.707f, -0.707f}},
     {"TOPRIGHT", {0.577f, 0.577f, -0.577f}},
@@ -58,7 +50,6 @@ constexpr LightSource kLightSources[] = {
     {"BOTTOM", {0.0f, -0.707f, -0.707f}},
     {"BOTTOMRIGHT", {0.577f, -0.577f, -0.577f}},
 };
-constexpr int kCenterLight = 4;
 
 // Settings words are compared exactly, letter case included, unless said otherwise.
 struct Setting {
@@ -122,14 +113,14 @@ void LoadQuickRenderSettings() {
 
 void LoadDefaultLight() {
     const Setting source("QUICKRENDER", "DefaultLightSource", "CENTER");
-    const LightSource* chosen = &kLightSources[kCenterLight];
-    for (const LightSource& light : kLightSources) {
-        if (source.Is(light.word)) {
-            chosen = &light;
+    int chosen = kCenterLightSource;
+    for (int i = 0; i < kLightSourceCount; ++i) {
+        if (source.Is(kLightSources[i].word)) {
+            chosen = i;
         }
     }
-    DefaultLight.direction = chosen->direction;
-    DefaultLight.colour = Vector3{0.7f, 0.7f, 0.7f};
+    SetDefaultLightSource(chosen);
+    DefaultLight.type = kLightSun;
 }
 
 void LoadOutputSize() {
@@ -143,8 +134,8 @@ void LoadOutputSize() {
         ReadIniFloat("RENDER", "OutputAspectRatio", 0.0f, &PixelAspect);
         PixelAspect = PixelAspect < 0.001f ? 0.001f : PixelAspect;
     } else {
-        const SizePreset* chosen = &kSizePresets[kLoResPreset];
-        for (const SizePreset& size : kSizePresets) {
+        const OutputSizePreset* chosen = &kSizePresets[kLoResPreset];
+        for (const OutputSizePreset& size : kSizePresets) {
             if (preset.Is(size.word)) {
                 chosen = &size;
             }
@@ -182,7 +173,8 @@ void LoadRenderSettings() {
 
     std::int16_t frameRate = 30;
     ReadIniShort("RENDER", "FrameRate", 30, &frameRate);
-    RenderFrameRate = static_cast<std::uint16_t>(frameRate);
+    // A rate below 1 would give a frame no time at all.
+    RenderFrameRate = static_cast<std::uint16_t>(frameRate < 1 ? 1 : frameRate);
     float step = 1.0f;
     ReadIniFloat("RENDER", "Step", 1.0f, &step);
     scene->RenderStep = step == 0.0f ? 1.0f : step;
@@ -218,6 +210,16 @@ void LoadAviOptions() {
     ReadIniInt("AVI", "Flags", 0, &AviOptions.flags);
 }
 
+bool SaveAviOptions() {
+    // Every key is tried, whatever an earlier one gave.
+    bool written = WriteIniInt("AVI", "Handler", AviOptions.handler);
+    written &= WriteIniInt("AVI", "Key", AviOptions.key);
+    written &= WriteIniInt("AVI", "Quality", AviOptions.quality);
+    written &= WriteIniInt("AVI", "Bytes", AviOptions.bytes);
+    written &= WriteIniInt("AVI", "Flags", AviOptions.flags);
+    return written;
+}
+
 void LoadSettings() {
     LoadNetworkSettings();
     LoadQuickRenderSettings();
@@ -227,4 +229,110 @@ void LoadSettings() {
     LoadAviOptions();
     LoadFontSettings();
     LoadCustomColors();
+}
+
+const OutputSizePreset* FindOutputSizePreset(std::uint16_t mode) {
+    for (const OutputSizePreset& preset : kSizePresets) {
+        if (preset.mode == mode) {
+            return &preset;
+        }
+    }
+    return nullptr;
+}
+
+const char* LightSourceWord(int source) {
+    return kLightSources[source].word;
+}
+
+Vector3 LightSourceDirection(int source) {
+    return kLightSources[source].direction;
+}
+
+int LightSourceOf(const Vector3& direction) {
+    const int row = direction.y > 0.0f ? 0 : direction.y == 0.0f ? 1 : 2;
+    const int column = direction.x < 0.0f ? 0 : direction.x == 0.0f ? 1 : 2;
+    return row * 3 + column;
+}
+
+void SetDefaultLightSource(int source) {
+    DefaultLight.direction = kLightSources[source].direction;
+    DefaultLight.colour = Vector3{0.7f, 0.7f, 0.7f};
+}
+
+namespace {
+
+const char* ShadingWord(std::uint16_t shading) {
+    return shading == kRenderFlat ? "FLAT" : shading == kRenderPhong ? "PHONG" : "GOURAUD";
+}
+
+const char* AntiAliasWord(std::uint16_t antiAlias) {
+    return antiAlias == kRenderAntiAliasLow    ? "LOW"
+           : antiAlias == kRenderAntiAliasHigh ? "HIGH"
+                                               : "NONE";
+}
+
+// The keys both sections write alike. Every key is tried, whatever an earlier one gave.
+bool WriteSharedDefaults(const char* section, std::uint16_t shading, bool shadows,
+                         bool reflections) {
+    bool written = true;
+    if (shading != 0) {
+        written &= WriteIniString(section, "ZBufferMode", ShadingWord(shading));
+    }
+    written &= WriteIniSwitch(section, "Shadows", shadows);
+    written &= WriteIniSwitch(section, "Reflections", reflections);
+    return written;
+}
+
+} // namespace
+
+bool WriteRenderDefaults(const RenderDefaults& d) {
+    bool written = WriteIniEntry(String("RENDER"), String("Filename"), d.fileName);
+    written &= WriteIniString("RENDER", "RenderMode",
+                              d.mode == kRenderRayTrace  ? "RAYTRACE"
+                              : d.mode == kRenderZBuffer ? "ZBUFFER"
+                                                         : "WIREFRAME");
+    written &= WriteSharedDefaults("RENDER", d.shading, d.shadows, d.reflections);
+    written &= WriteIniSwitch("RENDER", "AlphaBuffer", d.alphaBuffer);
+    written &= WriteIniString("RENDER", "AntiAliasMode", AntiAliasWord(d.antiAlias));
+    written &= WriteIniSwitch("RENDER", "ShowDecals", d.showDecals);
+    written &= WriteIniString("RENDER", "OutputMode", d.selection ? "SELECTION" : "SPECIFIC");
+    const OutputSizePreset* preset = FindOutputSizePreset(d.sizePreset);
+    written &= WriteIniString("RENDER", "OutputSizePreset", preset ? preset->word : "CUSTOM");
+    written &= WriteIniShort("RENDER", "OutputWidth", d.width);
+    written &= WriteIniShort("RENDER", "OutputHeight", d.height);
+    written &= WriteIniFloat("RENDER", "OutputAspectRatio", d.aspect);
+    written &= WriteIniFloat("RENDER", "FrameRate", d.frameRate);
+    written &= WriteIniFloat("RENDER", "Step", d.step);
+    written &= WriteIniSwitch("RENDER", "ShowFrameNumber", d.showFrameNumber);
+    struct FormatWord {
+        const char* extension;
+        const char* word;
+    };
+    constexpr FormatWord kFormatWords[] = {
+        {"tga", "TGA"}, {"dxf", "DXF"}, {"qtm", "QTM"}, {"qt", "QT"}};
+    const char* format = "AVI";
+    for (const FormatWord& f : kFormatWords) {
+        if (String::CompareCStr(d.format, f.extension) == 0) {
+            format = f.word;
+        }
+    }
+    written &= WriteIniString("RENDER", "RenderFormat", format);
+    written &= WriteIniString("RENDER", "StereoMode",
+                              (d.eyes & kRenderRightEye)  ? "RIGHTEYE"
+                              : (d.eyes & kRenderLeftEye) ? "LEFTEYE"
+                                                          : "MONO");
+    written &= SaveAviOptions();
+    return written;
+}
+
+bool WriteQuickRenderDefaults(const QuickRenderDefaults& d) {
+    bool written = WriteIniString("QUICKRENDER", "RenderMode", d.photo ? "RAYTRACE" : "ZBUFFER");
+    written &= WriteSharedDefaults("QUICKRENDER", d.shading, d.shadows, d.reflections);
+    written &= WriteIniString("QUICKRENDER", "AntiAliasMode", AntiAliasWord(d.antiAlias));
+    written &= WriteIniSwitch("QUICKRENDER", "ShowDecals", d.showDecals);
+    if (d.lightSource >= 0 && d.lightSource < kLightSourceCount) {
+        written &= WriteIniString("QUICKRENDER", "DefaultLightSource",
+                                  kLightSources[d.lightSource].word);
+    }
+    return written;
 }

@@ -317,6 +317,12 @@ Figure* FigureOfOwner(RenderObject* owner) {
                                                                  : nullptr;
 }
 
+// A node's first child as the search that queued it found it: a leaf's pieces may have been
+// published by another search.
+RenderObject* PublishedPieces(RenderGroup& node) {
+    return std::atomic_ref<RenderObject*>(node.firstChild).load(std::memory_order_acquire);
+}
+
 // Opens the queued boxes nearest first; the answer is chosen from the hit list afterwards.
 void WalkCandidates(TraceContext& context, const Vector3& origin, const Vector3& direction) {
     RenderCandidate candidate;
@@ -326,7 +332,7 @@ void WalkCandidates(TraceContext& context, const Vector3& origin, const Vector3&
             return;
         if (candidate.figure)
             WalkObjects(context, candidate.object->FirstGroupChild(), origin, direction);
-        else if (RenderObject* child = candidate.object->firstChild)
+        else if (RenderObject* child = PublishedPieces(*candidate.object))
             child->Intersect(context, origin, direction);
     }
 }
@@ -345,8 +351,7 @@ private:
 
 // The pieces of a leaf: its own, or those published by another search meanwhile.
 bool HasPieces(RenderGroup& leaf) {
-    return std::atomic_ref<RenderObject*>(leaf.firstChild).load(std::memory_order_acquire) !=
-           nullptr;
+    return PublishedPieces(leaf) != nullptr;
 }
 
 } // namespace

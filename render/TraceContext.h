@@ -97,7 +97,7 @@ private:
 TraceContext* ActiveTraceContext();
 
 // Runs `work` while no other thread traces, keeping new traces from starting meanwhile;
-// false, and nothing run, while one does. What traces read (the pieces of the render pool,
+// false, and nothing run, while one does or another purge runs. What traces read (the pieces of the render pool,
 // image pixels) may only be purged this way.
 bool RunWhileNoOtherTrace(void (*work)());
 

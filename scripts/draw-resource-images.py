@@ -782,6 +782,42 @@ def longitude_glyph():
                   arrowhead(18.5, 7.5, 1, -0.5, 3.0, 2.4), disc(12, 14, 1.3)])
 
 
+def limit_glyph(toward):
+    """A bar at one end and an arrow running to it: -1 the minimum (left), 1 the maximum."""
+    bar_x = 19 if toward > 0 else 5
+    tail_x = 19 - 14 if toward > 0 else 5 + 14
+    tip_x = bar_x - 2.5 * toward
+    return stroke_glyph([segment(bar_x, 5, bar_x, 17, 0.9), segment(tail_x, 11, tip_x - 2 * toward, 11, 0.8),
+                  arrowhead(tip_x, 11, toward, 0, 4.0, 3.2)])
+
+
+def invisible_glyph():
+    return hidden_glyph()
+
+
+def casts_shadow_glyph():
+    return ([disc(11, 8, 4.2)], [disc(11, 8, 5.0)],
+            [polygon([(8, 16), (19, 16), (21, 19), (10, 19)])])
+
+
+def receives_shadow_glyph():
+    floor = [polygon([(4, 13), (17, 13), (21, 19), (8, 19)])]
+    return (floor, [lambda x, y, g, s=s: s(x, y, g + 0.9) for s in floor],
+            [disc(13, 16, 2.2), segment(12.5, 3, 12.5, 9, 0.7), arrowhead(12.5, 11, 0, 1, 3.0, 2.4)])
+
+
+def boolean_glyph():
+    return stroke_glyph([ring(9.5, 11, 5, 0.8), ring(14.5, 11, 5, 0.8)])
+
+
+def additive_glyph():
+    return stroke_glyph([segment(12, 6, 12, 16, 1.0), segment(7, 11, 17, 11, 1.0)])
+
+
+def filter_glyph():
+    return stroke_glyph([segment(8, 7, 16, 15, 1.0), segment(16, 7, 8, 15, 1.0)])
+
+
 # The faces by bitmap number: glyph and size. Faces the Sculpt window shares are drawn
 # with its own.
 def character_faces():
@@ -815,6 +851,14 @@ def character_faces():
         20218: (latitude_glyph(), limit),
         20219: (roll_glyph(), limit),
         20220: (longitude_glyph(), limit),
+        20221: (limit_glyph(-1), (40, 22)),
+        20222: (limit_glyph(1), (40, 22)),
+        20306: (invisible_glyph(), (42, 26)),
+        20307: (casts_shadow_glyph(), (42, 26)),
+        20308: (receives_shadow_glyph(), (42, 26)),
+        20309: (boolean_glyph(), (42, 26)),
+        20310: (additive_glyph(), (21, 23)),
+        20311: (filter_glyph(), (21, 23)),
     }
 
 

@@ -14,7 +14,10 @@ packages=(
     # the fuzz targets: libFuzzer comes with clang's runtime libraries
     clang libclang-rt-dev
     # the window system layer
-    qt6-base-dev libxcb1-dev fonts-dejavu-core
+    qt6-base-dev libxcb1-dev
+    # fonts: fontconfig finds them for the font dialog and the text tool, FreeType reads the
+    # text tool's outlines, and the tests use DejaVu
+    libfontconfig-dev libfreetype-dev fonts-dejavu-core
     # the installer: deflate for its extractor, zip to pack the distribution (unzip lists it),
     # the font cache it refreshes and the checker of the menu entries it writes
     zlib1g-dev zip unzip fontconfig desktop-file-utils

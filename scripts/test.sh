@@ -14,6 +14,12 @@ release="$top/build"
 cmake -S "$top" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTOR_TESTS=OFF -DZENTOR_BENCH=ON
 cmake --build "$release" -j "$(nproc)"
 
+# The renderer traces frames on several threads: its tests also run under ThreadSanitizer.
+tsan="$top/build-tsan"
+cmake -S "$top" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTOR_TSAN=ON -DZENTOR_TESTS=ON
+cmake --build "$tsan" -j "$(nproc)" --target render_tests
+(cd "$tsan" && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$(nproc)" -R '^render\.')
+
 # Every file reader fuzzed for a few seconds, in its own clang build.
 "$top/scripts/fuzz.sh" 5
 

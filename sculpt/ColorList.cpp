@@ -1,7 +1,23 @@
 #include "sculpt/ColorList.h"
 
+#include "action/Selection.h"
 #include "base/Projects.h"
+#include "base/RecordList.h"
+#include "base/UserInteraction.h"
+#include "geometry/ControlPoint.h"
 #include "geometry/DocumentLines.h"
+#include "geometry/Patch.h"
+#include "geometry/PatchFinder.h"
+#include "geometry/Segment.h"
+#include "sculpt/EditContext.h"
+#include "sculpt/EditState.h"
+#include "sculpt/ModelCommands.h"
+#include "sculpt/PointSelection.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -150,4 +166,166 @@ bool WriteColorList(std::FILE* stream, ColorGroup* first) {
     }
     out.Flush();
     return !std::ferror(stream);
+}
+
+// ---- the colour tool ----------------------------------------------------------------
+
+namespace {
+
+using Key = std::int32_t[4];
+
+bool KeyHoldsId(const Key& key, std::int32_t id) {
+    return std::find(std::begin(key), std::end(key), id) != std::end(key);
+}
+
+// Change bit 2: the windows make their display copy again before they next draw.
+constexpr std::uint32_t kDisplayStale = 2;
+
+// K names the patch of A, or one that shares three corners with it: it holds A's first three
+// ids (a key holding all four holds those too).
+bool NamesPatchOf(const Key& k, const Key& a) {
+    return KeyHoldsId(k, a[0]) && KeyHoldsId(k, a[1]) && KeyHoldsId(k, a[2]);
+}
+
+bool GroupHoldsPatch(const ColorGroup& group, const Patch& patch) {
+    return ColourGroupHasTriPatch(patch.key, group) || ColourGroupHasQuadPatch(patch.key, group);
+}
+
+// The group names a patch of some key of `group`.
+bool Marked(const Key& k, const ColorGroup& group) {
+    for (std::int16_t i = 0; i < group.keyCount; ++i) {
+        if (NamesPatchOf(k, group.keys[i]))
+            return true;
+    }
+    return false;
+}
+
+// Whatever happened to the patches, the selection is emptied.
+void DropSelection(EditContext& context) {
+    context.feedback.EraseSelectionMarkers();
+    DropAutoSelection(context);
+    ClearPointSelection(&context.state.selection);
+}
+
+class BusyCursor {
+public:
+    BusyCursor() { GetUserInteraction().SetBusyCursor(true); }
+    ~BusyCursor() { GetUserInteraction().SetBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+void SelectColorGroupByIndex(const Segment& segment, SculptEditState& state, int index) {
+    state.currentColorGroup = RecordAt(segment.colorGroups, index);
+}
+
+std::uint16_t CurrentColorGroupIndex(const Segment& segment, const SculptEditState& state) {
+    const int index = RecordIndex<ColorGroup>(segment.colorGroups, state.currentColorGroup);
+    return static_cast<std::uint16_t>(index > 0 ? index : 0);
+}
+
+bool PatchIsSelected(const Patch& patch) {
+    for (int k = 0; k < 4; ++k) {
+        if ((patch.flags & kCornerIsPoint[k]) != 0 && (patch.corners[k]->flags & kSelected) == 0)
+            return false;
+    }
+    return true;
+}
+
+bool CollectSelectedPatchKeys(Segment& segment, ColorGroup& group) {
+    if (!BuildPatches(&segment))
+        return false;
+    const auto counts = [&](const Patch& p) {
+        return PatchIsSelected(p) && (group.keys == nullptr || !GroupHoldsPatch(group, p));
+    };
+    int added = 0;
+    for (std::size_t i = 0; i < segment.patchCount; ++i)
+        added += counts(*PatchAt(segment.patches, i)) ? 1 : 0;
+    if (added == 0)
+        return true;
+    const int total = group.keyCount + added;
+    if (total > std::numeric_limits<std::int16_t>::max())
+        return false;
+    auto* keys = static_cast<Key*>(PoolAllocMaterial(static_cast<std::size_t>(total) * sizeof(Key)));
+    if (keys == nullptr)
+        return false;
+    if (group.keyCount > 0)
+        std::memcpy(keys, group.keys, static_cast<std::size_t>(group.keyCount) * sizeof(Key));
+    int next = group.keyCount;
+    for (std::size_t i = 0; i < segment.patchCount; ++i) {
+        const Patch& p = *PatchAt(segment.patches, i);
+        if (counts(p))
+            std::copy(std::begin(p.key), std::end(p.key), keys[next++]);
+    }
+    PoolFreeMaterial(group.keys);
+    group.keys = keys;
+    group.keyCount = static_cast<std::int16_t>(total);
+    return true;
+}
+
+bool RemoveKeysFromOtherGroups(ColorGroup* list, const ColorGroup& group) {
+    bool kept = true;
+    for (ColorGroup* g = list; g != nullptr; g = g->next) {
+        if (g == &group)
+            continue;
+        int remaining = 0;
+        for (std::int16_t i = 0; i < g->keyCount; ++i)
+            remaining += Marked(g->keys[i], group) ? 0 : 1;
+        if (remaining == g->keyCount)
+            continue;
+        Key* keys = nullptr;
+        if (remaining > 0) {
+            keys = static_cast<Key*>(
+                PoolAllocMaterial(static_cast<std::size_t>(remaining) * sizeof(Key)));
+            if (keys == nullptr) {
+                kept = false;
+                continue;
+            }
+            int next = 0;
+            for (std::int16_t i = 0; i < g->keyCount; ++i) {
+                if (!Marked(g->keys[i], group))
+                    std::copy(std::begin(g->keys[i]), std::end(g->keys[i]), keys[next++]);
+            }
+        }
+        PoolFreeMaterial(g->keys);
+        g->keys = keys;
+        g->keyCount = static_cast<std::int16_t>(remaining);
+    }
+    return kept;
+}
+
+bool ApplyColorToSelection(EditContext& context) {
+    Segment& segment = context.segment;
+    ColorGroup* group = context.state.currentColorGroup;
+    bool done = true;
+    if (group != nullptr) {
+        BusyCursor busy;
+        done = CollectSelectedPatchKeys(segment, *group);
+        if (done && group->keyCount > 0) {
+            done = RemoveKeysFromOtherGroups(segment.colorGroups, *group);
+            ClearPatchMaterials(segment);
+            segment.dirty |= kDirtyColors | kDisplayStale;
+        }
+    }
+    DropSelection(context);
+    return done;
+}
+
+bool RemoveColorFromSelection(EditContext& context) {
+    Segment& segment = context.segment;
+    bool done = true;
+    {
+        BusyCursor busy;
+        ColorGroup taken;
+        done = CollectSelectedPatchKeys(segment, taken);
+        if (done && taken.keyCount > 0) {
+            done = RemoveKeysFromOtherGroups(segment.colorGroups, taken);
+            context.feedback.SetModified(true);
+            segment.dirty |= kDirtyColors;
+        }
+    }
+    DropSelection(context);
+    return done;
 }

@@ -1,6 +1,29 @@
 #include "sculpt/Decal.h"
 
+#include "base/RecordList.h"
+#include "geometry/Segment.h"
+#include "sculpt/EditState.h"
+
 #include <new>
+
+BitPlanes DecalMask;
+
+Decal* AllocDecal() {
+    return new Decal;
+}
+
+void FreeDecal(Decal* decal) {
+    delete decal;
+}
+
+void FreeDecalAndMaps(Decal* decal) {
+    for (DecalPatchMap* m = decal->maps; m != nullptr;) {
+        DecalPatchMap* after = m->next;
+        FreeDecalPatchMap(m);
+        m = after;
+    }
+    FreeDecal(decal);
+}
 
 DecalPatchMap* AllocDecalPatchMap() {
     auto* map = new DecalPatchMap;
@@ -25,13 +48,26 @@ void FreeDecalPatchMap(DecalPatchMap* map) {
 void FreeDecalList(Decal** list) {
     for (Decal* d = *list; d != nullptr;) {
         Decal* next = d->next;
-        for (DecalPatchMap* m = d->maps; m != nullptr;) {
-            DecalPatchMap* after = m->next;
-            FreeDecalPatchMap(m);
-            m = after;
-        }
-        delete d;
+        FreeDecalAndMaps(d);
         d = next;
     }
     *list = nullptr;
+}
+
+bool DecalMaskExists() {
+    return DecalMask.planes[0] != nullptr;
+}
+
+void FreeDecalMask() {
+    FreeBitPlanes(&DecalMask);
+}
+
+void SelectDecalByIndex(const Segment& segment, SculptEditState& state, int index) {
+    state.currentDecal = RecordAt(segment.decals, index);
+    FreeDecalMask();
+}
+
+std::uint16_t CurrentDecalIndex(const Segment& segment, const SculptEditState& state) {
+    const int index = RecordIndex<Decal>(segment.decals, state.currentDecal);
+    return static_cast<std::uint16_t>(index > 0 ? index : 0);
 }

@@ -3,10 +3,13 @@
 
 #include "base/Memory.h"
 #include "base/Vector3.h"
+#include "material/BitPlanes.h"
 
 #include <cstdint>
 
+class Segment;
 struct ImageRecord;
+struct SculptEditState;
 
 // Where a glued decal lies on one patch: the patch's corners c0..c3 (points 0-3) and the
 // first (4-7) and second (8-11) tangents of its four edges, in decal image pixels.
@@ -40,8 +43,29 @@ struct Decal : PoolRecord {
     float scaleY = 0.0f;
 };
 
+// A new decal: every field zero but `scale`, which says it is not sized yet. Null without
+// memory.
+Decal* AllocDecal();
+// The record alone; its maps are the caller's.
+void FreeDecal(Decal* decal);
+// The decal with every map it holds.
+void FreeDecalAndMaps(Decal* decal);
+
 // A map with its block of twelve zero vectors; null when either cannot be had.
 DecalPatchMap* AllocDecalPatchMap();
 void FreeDecalPatchMap(DecalPatchMap* map);
 // Every decal with its maps; the head becomes null.
 void FreeDecalList(Decal** list);
+
+// The current decal's mask at its size on the screen, one plane, 1 where the decal is
+// opaque. The window code makes it from the overlay; it no longer fits, and is freed, once
+// the size or the decal changes.
+extern BitPlanes DecalMask;
+bool DecalMaskExists();
+void FreeDecalMask();
+
+// The decal `index` steps from the head of the segment's list becomes the current decal
+// (none past the end), and the mask goes.
+void SelectDecalByIndex(const Segment& segment, SculptEditState& state, int index);
+// The current decal's place in the list; 0 for the head, and when there is none.
+std::uint16_t CurrentDecalIndex(const Segment& segment, const SculptEditState& state);

@@ -54,7 +54,7 @@ SculptEditState* ShareEditState(Segment& segment, bool* made) {
             return nullptr;
         }
         segment.editState = state;
-        LatheCrossSections = kDefaultLatheCrossSections;
+        LatheCrossSections = DefaultLatheCrossSections();
         UpdateSplines(segment.displaySplines);
     }
     SculptEditState* state = segment.editState;

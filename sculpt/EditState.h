@@ -55,6 +55,19 @@ using ReleaseTemplateImages = void (*)(EditStateTemplates* images);
 // Null for both leaves new edit states without template pictures.
 void SetTemplateImageHooks(MakeTemplateImages make, ReleaseTemplateImages release);
 
+// Where the decal overlay shows in its window, and how.
+struct DecalOverlayPlace {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    bool shown = false;
+    // Drawn as a frame while the mouse kept moving, not as the picture.
+    bool frame = false;
+    // The window code's handle of the window that shows it.
+    const void* window = nullptr;
+};
+
 struct SculptEditState {
     Vector3 savedPivot;
     // One per selection entry, in list order, while a scale or rotate drag or an extrusion
@@ -77,8 +90,7 @@ struct SculptEditState {
     String reserved[3];
     // The group last chosen in the group list; empty: none.
     String currentGroupName;
-    std::int16_t decalOverlay[4] = {};
-    std::uint32_t decalWords[3] = {};
+    DecalOverlayPlace decalOverlay;
     EditStateTemplates* templateImages = nullptr;
     Decal* currentDecal = nullptr;
     ColorGroup* currentColorGroup = nullptr;

@@ -1,6 +1,7 @@
 #include "sculpt/SculptPrefs.h"
 
 #include "base/Ini.h"
+#include "sculpt/Extrude.h"
 
 std::uint32_t SculptFlags = 0;
 std::uint32_t UndoEnabled = 1;
@@ -33,4 +34,14 @@ bool WriteSculptDefaults(const SculptDefaults& defaults) {
     written = WriteIniShort(kSection, "GridSpacing", defaults.gridSpacing) && written;
     written = WriteIniSwitch(kSection, "SnapMouse", defaults.snapToGrid) && written;
     return WriteIniSwitch(kSection, "Undo", defaults.undo) && written;
+}
+
+std::int16_t DefaultLatheCrossSections() {
+    std::int16_t count = kDefaultLatheCrossSections;
+    ReadIniShort(kSection, "LatheCrossSections", kDefaultLatheCrossSections, &count);
+    return count >= 1 ? count : kDefaultLatheCrossSections;
+}
+
+bool WriteLatheCrossSections(std::int16_t count) {
+    return WriteIniShort(kSection, "LatheCrossSections", count);
 }

@@ -43,3 +43,7 @@ void LoadSculptPrefs();
 std::int16_t DefaultGridSpacing();
 // False when the settings file could not be written.
 bool WriteSculptDefaults(const SculptDefaults& defaults);
+// The lathe's cross sections a segment's first window starts with: Make Default's, else 8; a
+// stored count below 1 counts as none.
+std::int16_t DefaultLatheCrossSections();
+bool WriteLatheCrossSections(std::int16_t count);

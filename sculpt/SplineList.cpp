@@ -224,16 +224,9 @@ std::int32_t MaxControlPointId(const Spline* list) {
 }
 
 void RenumberControlPoints(Spline* list, std::int32_t* maximum) {
-    const std::int32_t given = *maximum;
-    std::int32_t last = given;
-    ForEachPoint(list, [&](ControlPoint* p) {
-        if (p->id > given) {
-            // Past the top of the range the numbers wrap rather than overflow.
-            last = static_cast<std::int32_t>(static_cast<std::uint32_t>(last) + 1u);
-            p->id = last;
-        }
-    });
-    *maximum = last;
+    PointRenumbering numbers(*maximum);
+    ForEachPoint(list, [&numbers](ControlPoint* p) { numbers.Visit(p); });
+    *maximum = numbers.Last();
 }
 
 // ---- finding ------------------------------------------------------------------------

@@ -3,10 +3,11 @@
 // edits the modelling tools share (splitting, reversing, joining and closing splines, and
 // stacking points).
 
+#include "geometry/ControlPoint.h"
+
 #include <cstdint>
 #include <unordered_map>
 
-struct ControlPoint;
 struct Spline;
 
 // ---- copies and ids -----------------------------------------------------------------
@@ -27,6 +28,25 @@ std::int32_t MaxControlPointId(const Spline* list);
 // Every point whose id is above *maximum gets the next number above it, in list order;
 // *maximum becomes the last number given.
 void RenumberControlPoints(Spline* list, std::int32_t* maximum);
+
+// The same renumbering point by point, for a walk in list order that does other work too.
+class PointRenumbering {
+public:
+    explicit PointRenumbering(std::int32_t maximum) : given(maximum), last(maximum) {}
+    void Visit(ControlPoint* p) {
+        if (p->id > given) {
+            // Past the top of the range the numbers wrap rather than overflow.
+            last = static_cast<std::int32_t>(static_cast<std::uint32_t>(last) + 1u);
+            p->id = last;
+        }
+    }
+    // The last number given.
+    std::int32_t Last() const { return last; }
+
+private:
+    std::int32_t given;
+    std::int32_t last;
+};
 
 // ---- finding ------------------------------------------------------------------------
 

@@ -16,6 +16,11 @@ std::uint8_t ReadByteField(const char* key, std::int16_t defaultValue) {
     return static_cast<std::uint8_t>(value & 0xFF);
 }
 
+// A byte field as the signed byte it is stored as.
+bool WriteByteField(const char* key, std::uint8_t value) {
+    return WriteIniInt("FONT", key, static_cast<std::int8_t>(value));
+}
+
 } // namespace
 
 TextFontRecord* GetTextFont() {
@@ -45,4 +50,23 @@ void LoadFontSettings() {
     std::strncpy(TextFont.faceName, buffer, sizeof TextFont.faceName - 1);
     TextFont.faceName[sizeof TextFont.faceName - 1] = '\0';
     ReadIniBuffer("FONT", "Style", "Regular", TextFontStyle);
+}
+
+bool SaveFontSettings() {
+    bool written = WriteIniInt("FONT", "Height", TextFont.height);
+    written &= WriteIniInt("FONT", "Width", TextFont.width);
+    written &= WriteIniInt("FONT", "Escapement", TextFont.escapement);
+    written &= WriteIniInt("FONT", "Orientation", TextFont.orientation);
+    written &= WriteIniInt("FONT", "Weight", TextFont.weight);
+    written &= WriteByteField("Italic", TextFont.italic);
+    written &= WriteByteField("Underline", TextFont.underline);
+    written &= WriteByteField("Strikeout", TextFont.strikeOut);
+    written &= WriteByteField("Charset", TextFont.charSet);
+    written &= WriteByteField("Outprecision", TextFont.outPrecision);
+    written &= WriteByteField("Clipprecision", TextFont.clipPrecision);
+    written &= WriteByteField("Quality", TextFont.quality);
+    written &= WriteByteField("Pitchandfamily", TextFont.pitchAndFamily);
+    written &= WriteIniString("FONT", "Facename", TextFont.faceName);
+    written &= WriteIniString("FONT", "Style", TextFontStyle);
+    return written;
 }

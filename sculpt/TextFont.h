@@ -29,3 +29,7 @@ char* GetTextFontStyle();
 
 // Missing keys take the defaults: Arial Regular, 13 pixels, weight 400.
 void LoadFontSettings();
+// Every field as LoadFontSettings reads it: the numbers "%d", the byte fields as signed
+// bytes (238 is written -18, whose low byte it reads back), the face and style names as they
+// stand. False when the file could not be written.
+bool SaveFontSettings();

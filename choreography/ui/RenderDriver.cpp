@@ -8,4 +8,6 @@ bool PreviewInWindow(DocumentView*) {
     return true;
 }
 
+void LayoutCameraFrame(DocumentView*) {}
+
 void RescaleCameraFrame(DocumentView*) {}

@@ -19,10 +19,14 @@
 #include "figure/FigureEditState.h"
 #include "figure/FigureDrawing.h"
 #include "figure/FigureExtents.h"
+#include "figure/JointLimitAdjust.h"
 #include "figure/SegmentEdit.h"
 #include "figure/SegmentVisibility.h"
+#include "figure/ui/AddSegmentDialog.h"
 #include "figure/ui/CharacterPanels.h"
 #include "figure/ui/CharacterWindow.h"
+#include "figure/ui/ConstraintsWindow.h"
+#include "figure/ui/SegmentAttributesDialog.h"
 #include "geometry/Segment.h"
 #include "geometry/SegmentWalk.h"
 #include "geometry/Skin.h"
@@ -54,6 +58,7 @@ constexpr std::uint16_t kTemplateCommand = 1970;
 constexpr std::uint16_t kUsingHelpCommand = 1972;
 constexpr std::uint16_t kContentsCommand = 1974;
 constexpr std::uint16_t kInfoPanelCommand = 1976;
+constexpr std::uint16_t kAttributesPanelCommand = 1634;
 constexpr std::uint16_t kToolPanelCommand = 1978;
 constexpr std::uint16_t kAboutCommand = 1980;
 constexpr std::uint16_t kCloseAllCommand = 1988;
@@ -131,8 +136,12 @@ int DrawEveryDocumentWindow(Window* object, void*) {
 } // namespace
 
 void CharacterWindow::OnCommand(WinMessage* message) {
-    RunCommandMessage(message,
-                      [this](std::uint16_t command, std::uint16_t code) { RunCommand(command, code); });
+    RunCommandMessage(message, [this, message](std::uint16_t command, std::uint16_t code) {
+        // The panel's sliders need the scroll code and thumb the message carries.
+        if (ToolMode != kToolModeHelp && RunAttributesCommand(command, code, message->lParam))
+            return;
+        RunCommand(command, code);
+    });
 }
 
 void CharacterWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
@@ -184,7 +193,7 @@ bool CharacterWindow::RunMenuCommand(std::uint16_t command) {
         OnClose();
         return true;
     case kConstraintsCommand:
-        // The Constraints window comes with the joint-limit tools.
+        ToggleConstraintsWindow(*this);
         return true;
     case kTutorialsCommand:
         ShowHelpFrom(kTutorialFileName, ShowHelpContents);
@@ -215,6 +224,9 @@ bool CharacterWindow::RunMenuCommand(std::uint16_t command) {
         return true;
     case kInfoPanelCommand:
         ToggleInfoPanel();
+        return true;
+    case kAttributesPanelCommand:
+        ToggleAttributesPanel();
         return true;
     case kToolPanelCommand:
         ToggleToolsPanel();
@@ -311,16 +323,20 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         EnterMode(kEditTool, kModeCharacterEdit, "WakeUp");
         return true;
     case kAddSegmentTool:
-        // The Add Segment dialog comes with the segment dialogs.
         if (RightOrShift())
             RunCommand(kDeleteCommand, 0);
+        else
+            RunAddSegmentDialog(*this);
         return true;
     case kGhostTool:
         AddGhostSegment(editFigure);
         return true;
     case kFindSkinTool:
-        // Finding a skin comes with the segment dialogs; removing one is here.
-        if (!RightOrShift() || !RequireSelection(kBoxInformation))
+        if (!RightOrShift()) {
+            FindSkin();
+            return true;
+        }
+        if (!RequireSelection(kBoxInformation))
             return true;
         FreeSkin(&Selected(*this)->skins);
         figure->changeBits |= kFigureSkinChanged;
@@ -344,7 +360,8 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         EditSelectedSegment();
         return true;
     case kProjectionMapsTool:
-        // The Segment Attributes dialog comes with the segment dialogs.
+        if (RequireSelection(kBoxExclamation))
+            RunSegmentAttributesDialog(*this);
         return true;
     default:
         return false;
@@ -418,8 +435,27 @@ bool CharacterWindow::RunPanelField(std::uint16_t command, std::uint16_t code) {
         if (IsEditCommit(code))
             TakeCogField(command);
         return true;
+    case kMinLatitudeTool:
+        EnterMode(command, kModeMinLatitude, "MinLatitude");
+        return true;
+    case kMaxLatitudeTool:
+        EnterMode(command, kModeMaxLatitude, "MaxLatitude");
+        return true;
+    case kMinLongitudeTool:
+        EnterMode(command, kModeMinLongitude, "MinLongitude");
+        return true;
+    case kMaxLongitudeTool:
+        EnterMode(command, kModeMaxLongitude, "MaxLongitude");
+        return true;
+    case kLatitudeMinField:
+    case kLatitudeMaxField:
+    case kLongitudeMinField:
+    case kLongitudeMaxField:
+        if (IsEditCommit(code))
+            TakeJointLimitField(command);
+        return true;
     default:
-        // The joint-limit tools and fields and the surface attributes come with their panels.
+        // The surface attributes come with their panel.
         return false;
     }
 }
@@ -436,7 +472,7 @@ void CharacterWindow::EnterMode(std::uint16_t button, std::int16_t mode, const c
     // The tools that change the figure show their cursor in its windows only.
     const bool figureTool = mode == kModeTranslate || mode == kModePasteSegment ||
                             mode == kModeRotateCog || mode == kModeRotate || mode == kModeScale ||
-                            (mode >= 27 && mode <= 30);
+                            IsJointLimitMode(mode);
     SetDocumentWindowsCursor(figureTool ? kKindCharacter : 0, cursor);
     ToolMode = mode;
 }

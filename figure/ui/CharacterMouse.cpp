@@ -8,10 +8,12 @@
 #include "figure/Figure.h"
 #include "figure/FigureDrawing.h"
 #include "figure/FigureEditState.h"
+#include "figure/JointLimitAdjust.h"
 #include "figure/SegmentEdit.h"
 #include "figure/SegmentPicking.h"
 #include "figure/ui/CharacterPanels.h"
 #include "figure/ui/CharacterWindow.h"
+#include "figure/ui/ConstraintsWindow.h"
 #include "geometry/Segment.h"
 
 #include "platform/Window.h"
@@ -67,6 +69,8 @@ void CharacterWindow::OnButtonDown() {
         ZoomButtonDown();
         return;
     default:
+        if (IsJointLimitMode(ToolMode))
+            LimitButtonDown();
         return;
     }
 }
@@ -112,6 +116,8 @@ void CharacterWindow::FollowMouse() {
         ZoomMouseMove();
         return;
     default:
+        if (IsJointLimitMode(ToolMode))
+            LimitMouseMove();
         return;
     }
 }
@@ -144,6 +150,8 @@ void CharacterWindow::OnButtonUp() {
             ZoomButtonUp();
             break;
         default:
+            if (IsJointLimitMode(ToolMode))
+                LimitButtonUp();
             break;
         }
     }
@@ -328,4 +336,69 @@ void CharacterWindow::CogButtonUp() {
     SetModified(true);
     RederiveChildAngles(*s, cogStartBase);
     InvalidateView(*this);
+}
+
+// ---- the joint limits -----------------------------------------------------------------
+
+namespace {
+
+// The field of the limit a mode drags.
+std::uint16_t LimitFieldOf(std::int16_t mode) {
+    switch (mode) {
+    case kModeMinLatitude:
+        return kLatitudeMinField;
+    case kModeMaxLatitude:
+        return kLatitudeMaxField;
+    case kModeMinLongitude:
+        return kLongitudeMinField;
+    default:
+        return kLongitudeMaxField;
+    }
+}
+
+float LimitOf(const Segment& s, std::uint16_t field) {
+    switch (field) {
+    case kLatitudeMinField:
+        return s.latitudeMin;
+    case kLatitudeMaxField:
+        return s.latitudeMax;
+    case kLongitudeMinField:
+        return s.longitudeMin;
+    default:
+        return s.longitudeMax;
+    }
+}
+
+} // namespace
+
+void CharacterWindow::LimitButtonDown() {
+    Segment* s = editState->selected;
+    if (s == nullptr)
+        return;
+    limitDrag = BeginJointLimitDrag(*s, mouseX);
+    BeginBranchDrag();
+}
+
+void CharacterWindow::LimitMouseMove() {
+    Segment* s = editState->selected;
+    if (s == nullptr)
+        return;
+    EraseBranchBoxes();
+    DragJointLimit(limitDrag, *s, ToolMode, mouseX);
+    const std::uint16_t field = LimitFieldOf(ToolMode);
+    ShowConstraintsField(field, LimitOf(*s, field));
+    InvalidateModel();
+    DrawBranchBoxes();
+}
+
+void CharacterWindow::LimitButtonUp() {
+    Segment* s = editState->selected;
+    if (s == nullptr)
+        return;
+    EraseBranchBoxes();
+    EndJointLimitDrag(limitDrag, *s);
+    InvalidateModel();
+    BroadcastUpdate(kHintOwnMode, 1, s);
+    ShowRotationFields();
+    SetModified(true);
 }

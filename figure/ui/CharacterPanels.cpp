@@ -12,7 +12,9 @@
 #include "figure/Figure.h"
 #include "figure/FigureDrawing.h"
 #include "figure/FigureEditState.h"
+#include "figure/JointLimitAdjust.h"
 #include "figure/ui/CharacterWindow.h"
+#include "figure/ui/ConstraintsWindow.h"
 #include "geometry/Segment.h"
 #include "geometry/SegmentWalk.h"
 
@@ -109,6 +111,88 @@ constexpr Row kInfoRows[] = {
     {"EDIT", 10555, 0, 29, 289, 70, 20, "", kFieldStyle},
 };
 
+constexpr Row kConstraintsRows[] = {
+    {"BUTTON", kNoCommand, 0, 3, 1, 100, 63, "Latitude", kFrameStyle},
+    {nullptr, kMinLatitudeTool, 20221, 7, 15, 40, 22, "", kModeFirst},
+    {"EDIT", kLatitudeMinField, 0, 50, 16, 49, 20, "", kFieldStyle},
+    {nullptr, kMaxLatitudeTool, 20222, 7, 36, 40, 22, "", kMode},
+    {"EDIT", kLatitudeMaxField, 0, 50, 37, 49, 20, "", kFieldStyle},
+    {"BUTTON", kNoCommand, 0, 3, 64, 100, 63, "Longitude", kFrameStyle},
+    {nullptr, kMinLongitudeTool, 20221, 7, 78, 40, 22, "", kMode},
+    {"EDIT", kLongitudeMinField, 0, 50, 79, 49, 20, "", kFieldStyle},
+    {nullptr, kMaxLongitudeTool, 20222, 7, 99, 40, 22, "", kMode},
+    {"EDIT", kLongitudeMaxField, 0, 50, 100, 49, 20, "", kFieldStyle},
+    {"BUTTON", kNoCommand, 0, 3, 127, 100, 84, "COG Angle", kFrameStyle},
+    {nullptr, kCogLimitLatitude, 20218, 7, 141, 19, 22, "", kToggle},
+    {"EDIT", kCogLatitudeField, 0, 29, 142, 70, 20, "", kFieldStyle},
+    {nullptr, kCogLimitRoll, 20219, 7, 162, 19, 22, "", kToggle},
+    {"EDIT", kCogRollField, 0, 29, 163, 70, 20, "", kFieldStyle},
+    {nullptr, kCogLimitLongitude, 20220, 7, 183, 19, 22, "", kToggle},
+    {"EDIT", kCogLongitudeField, 0, 29, 184, 70, 20, "", kFieldStyle},
+};
+
+constexpr std::uint32_t kSliderStyle = 0x10000;
+constexpr std::uint32_t kListStyle = 0xa00001;
+constexpr std::uint32_t kPushStyle = 0x10000;
+constexpr std::uint32_t kSwatchStyle = 0x0;
+constexpr std::uint32_t kDividerStyle = 0x5;
+
+constexpr Row kAttributesRows[] = {
+    {"BUTTON", 11050, 0, 3, 0, 88, 103, "Diffuse Color", kFrameStyle},
+    {nullptr, kDiffuseSwatch, 0, 8, 16, 46, 22, "", kSwatchStyle},
+    {"BUTTON", kDiffuseSet, 0, 56, 16, 31, 22, "Set", kPushStyle},
+    {"EDIT", kDiffuseRedEdit, 0, 8, 41, 26, 18, "", kFieldStyle},
+    {"SCROLLBAR", kDiffuseRedSlider, 0, 37, 42, 49, 16, "", kSliderStyle},
+    {"EDIT", kDiffuseGreenEdit, 0, 8, 60, 26, 18, "", kFieldStyle},
+    {"SCROLLBAR", kDiffuseGreenSlider, 0, 37, 61, 49, 16, "", kSliderStyle},
+    {"EDIT", kDiffuseBlueEdit, 0, 8, 79, 26, 18, "", kFieldStyle},
+    {"SCROLLBAR", kDiffuseBlueSlider, 0, 37, 80, 49, 16, "", kSliderStyle},
+    {"BUTTON", 11059, 0, 95, 0, 88, 103, "Specular Color", kFrameStyle},
+    {nullptr, kSpecularSwatch, 0, 100, 16, 46, 22, "", kSwatchStyle},
+    {"BUTTON", kSpecularSet, 0, 148, 16, 31, 22, "Set", kPushStyle},
+    {"EDIT", kSpecularRedEdit, 0, 100, 41, 26, 18, "", kFieldStyle},
+    {"SCROLLBAR", kSpecularRedSlider, 0, 129, 42, 49, 16, "", kSliderStyle},
+    {"EDIT", kSpecularGreenEdit, 0, 100, 60, 26, 18, "", kFieldStyle},
+    {"SCROLLBAR", kSpecularGreenSlider, 0, 129, 61, 49, 16, "", kSliderStyle},
+    {"EDIT", kSpecularBlueEdit, 0, 100, 79, 26, 18, "", kFieldStyle},
+    {"SCROLLBAR", kSpecularBlueSlider, 0, 129, 80, 49, 16, "", kSliderStyle},
+    {"STATIC", 11071, 0, 4, 105, 100, 14, "Ambiance:", kLabelStyle},
+    {"EDIT", kAmbianceEdit, 0, 4, 120, 40, 20, "", kFieldStyle},
+    {"SCROLLBAR", kAmbianceSlider, 0, 48, 122, 134, 16, "", kSliderStyle},
+    {"STATIC", 11077, 0, 4, 142, 90, 14, "Roughness:", kLabelStyle},
+    {"EDIT", kRoughnessEdit, 0, 4, 157, 40, 20, "", kFieldStyle},
+    {"SCROLLBAR", kRoughnessSlider, 0, 48, 159, 90, 16, "", kSliderStyle},
+    {"STATIC", 11094, 0, 143, 142, 40, 14, "Scale:", kLabelStyle},
+    {"EDIT", kTextureScaleEdit, 0, 143, 157, 40, 20, "", kFieldStyle},
+    {"STATIC", 11080, 0, 4, 179, 100, 14, "Specularity:", kLabelStyle},
+    {"EDIT", kSpecularityEdit, 0, 4, 194, 40, 20, "", kFieldStyle},
+    {"SCROLLBAR", kSpecularitySlider, 0, 48, 196, 134, 16, "", kSliderStyle},
+    {"STATIC", 11083, 0, 4, 216, 100, 14, "Reflectivity:", kLabelStyle},
+    {"EDIT", kReflectivityEdit, 0, 4, 231, 40, 20, "", kFieldStyle},
+    {"SCROLLBAR", kReflectivitySlider, 0, 48, 233, 134, 16, "", kSliderStyle},
+    {"STATIC", kTransparencyLabel, 0, 4, 253, 100, 14, "Transparency:", kLabelStyle},
+    {"EDIT", kTransparencyEdit, 0, 4, 268, 40, 20, "", kFieldStyle},
+    {"SCROLLBAR", kTransparencySlider, 0, 48, 270, 90, 16, "", kSliderStyle},
+    {"STATIC", 11103, 0, 141, 253, 44, 14, "Method", kLabelStyle},
+    {nullptr, kAdditiveMethodButton, 20310, 141, 267, 21, 23, "", kRadioFirst},
+    {nullptr, kFilterMethodButton, 20311, 163, 267, 21, 23, "", kRadio},
+    {"STATIC", kRefractionLabel, 0, 4, 290, 100, 14, "Refraction:", kLabelStyle},
+    {"EDIT", kRefractionEdit, 0, 4, 305, 40, 20, "", kFieldStyle},
+    {"SCROLLBAR", kRefractionSlider, 0, 48, 307, 134, 16, "", kSliderStyle},
+    {"STATIC", kNoCommand, 0, 3, 328, 182, 2, "", kDividerStyle},
+    {"STATIC", 11089, 0, 4, 333, 120, 14, "Materials:", kLabelStyle},
+    {"LISTBOX", kMaterialsList, 0, 4, 347, 120, 70, "", kListStyle},
+    {"BUTTON", kAddMaterialButton, 0, 128, 336, 56, 21, "Add", kPushStyle},
+    {"BUTTON", kRemoveMaterialButton, 0, 128, 356, 56, 21, "Remove", kPushStyle},
+    {"BUTTON", kAttribButton, 0, 128, 376, 56, 21, "Attrib", kPushStyle},
+    {"BUTTON", kEditMaterialButton, 0, 128, 396, 56, 21, "Edit", kPushStyle},
+    {"STATIC", kNoCommand, 0, 3, 421, 182, 2, "", kDividerStyle},
+    {nullptr, kInvisibleButton, 20306, 3, 425, 42, 26, "", kToggle},
+    {nullptr, kCastsShadowButton, 20307, 49, 425, 42, 26, "", kToggle},
+    {nullptr, kReceivesShadowButton, 20308, 95, 425, 42, 26, "", kToggle},
+    {nullptr, kBooleanButton, 20309, 141, 425, 42, 26, "", kToggle},
+};
+
 template <std::size_t N> ControlSpec* BuildTable(const Row (&rows)[N], ControlSpec (&table)[N]) {
     for (std::size_t i = 0; i < N; ++i) {
         const Row& r = rows[i];
@@ -178,22 +262,18 @@ float ReadField(win::HWND panel, std::uint16_t id) {
     return value;
 }
 
-// The Constraints window holds the joint-limit and COG fields; 0 while none is open.
-win::HWND ConstraintsWindow() {
-    win::HWND found = nullptr;
-    ForEachWindow(kKindConstraintsPanel, nullptr, &found, [](Window* object, void* argument) {
-        *static_cast<win::HWND*>(argument) = object->window;
-        return 0;
-    });
-    return found;
-}
+struct SegmentCombo {
+    win::HWND window;
+    std::uint16_t id;
+};
 
 void AddSegmentLine(void* list, Segment* segment, int depth, void*) {
     String line;
     for (int i = 0; i < depth; ++i)
         line.Append(" ");
     line.Append(segment->fileName.BaseName());
-    ComboAddString(*static_cast<win::HWND*>(list), kSegmentList, line);
+    const auto* combo = static_cast<const SegmentCombo*>(list);
+    ComboAddString(combo->window, combo->id, line);
 }
 
 Segment* Selected(const CharacterWindow& window) {
@@ -220,6 +300,18 @@ ControlSpec* CharacterInfoTable() {
     return SharedTable(kInfoRows, table, built);
 }
 
+ControlSpec* ConstraintsTable() {
+    static ControlSpec table[std::size(kConstraintsRows)];
+    static bool built = false;
+    return SharedTable(kConstraintsRows, table, built);
+}
+
+ControlSpec* CharacterAttributesTable() {
+    static ControlSpec table[std::size(kAttributesRows)];
+    static bool built = false;
+    return SharedTable(kAttributesRows, table, built);
+}
+
 // ---- filling the panels -------------------------------------------------------------
 
 void CharacterWindow::FillButtonBar() {
@@ -243,10 +335,15 @@ void CharacterWindow::FillSegmentList() {
     win::HWND panel = InfoPanelWindow();
     if (!HasControl(panel, kSegmentList))
         return;
-    ComboReset(panel, kSegmentList);
-    ForEachSegment(&panel, figure, 0, nullptr, AddSegmentLine);
-    if (Segment* selected = Selected(*this); selected != nullptr)
-        ComboSetSelection(panel, kSegmentList, SegmentIndexInFigure(figure, selected));
+    FillSegmentCombo(panel, kSegmentList, figure, Selected(*this));
+}
+
+void FillSegmentCombo(win::HWND window, std::uint16_t id, Figure* figure, const Segment* selected) {
+    ComboReset(window, id);
+    SegmentCombo combo{window, id};
+    ForEachSegment(&combo, figure, 0, nullptr, AddSegmentLine);
+    if (selected != nullptr)
+        ComboSetSelection(window, id, SegmentIndexInFigure(figure, selected));
 }
 
 void CharacterWindow::ShowPositionFields() {
@@ -276,10 +373,9 @@ void CharacterWindow::ShowRotationFields() {
 void CharacterWindow::ShowCogFields() {
     const Segment* s = Selected(*this);
     const Vector3 r = s != nullptr ? s->cogRotation : Vector3{};
-    const win::HWND constraints = ConstraintsWindow();
-    ShowField(constraints, kCogLatitudeField, r.x);
-    ShowField(constraints, kCogRollField, r.z);
-    ShowField(constraints, kCogLongitudeField, r.y);
+    ShowConstraintsField(kCogLatitudeField, r.x);
+    ShowConstraintsField(kCogRollField, r.z);
+    ShowConstraintsField(kCogLongitudeField, r.y);
 }
 
 void CharacterWindow::FillInfoPanel() {
@@ -339,19 +435,18 @@ void CharacterWindow::TakeRotationField(std::uint16_t id) {
         widened = TypeLongitude(*s, value);
     else
         s->rotation.z = value;
-    const win::HWND constraints = ConstraintsWindow();
     switch (widened) {
     case WidenedLimit::kLatitudeMin:
-        ShowField(constraints, kLatitudeMinField, s->latitudeMin);
+        ShowConstraintsField(kLatitudeMinField, s->latitudeMin);
         break;
     case WidenedLimit::kLatitudeMax:
-        ShowField(constraints, kLatitudeMaxField, s->latitudeMax);
+        ShowConstraintsField(kLatitudeMaxField, s->latitudeMax);
         break;
     case WidenedLimit::kLongitudeMin:
-        ShowField(constraints, kLongitudeMinField, s->longitudeMin);
+        ShowConstraintsField(kLongitudeMinField, s->longitudeMin);
         break;
     case WidenedLimit::kLongitudeMax:
-        ShowField(constraints, kLongitudeMaxField, s->longitudeMax);
+        ShowConstraintsField(kLongitudeMaxField, s->longitudeMax);
         break;
     case WidenedLimit::kNone:
         break;
@@ -366,7 +461,7 @@ void CharacterWindow::TakeCogField(std::uint16_t id) {
     if (s == nullptr)
         return;
     const Matrix4x3 oldBase = s->baseMatrix;
-    const float value = ReadField(ConstraintsWindow(), id);
+    const float value = ReadConstraintsField(id);
     if (id == kCogLatitudeField)
         s->cogRotation.x = value;
     else if (id == kCogRollField)
@@ -378,4 +473,35 @@ void CharacterWindow::TakeCogField(std::uint16_t id) {
     InvalidateView(*this);
     SetModified(true);
     UpdateFigurePose(figure, CurrentFrame, false);
+}
+
+void CharacterWindow::TakeJointLimitField(std::uint16_t id) {
+    Segment* s = Selected(*this);
+    if (s == nullptr)
+        return;
+    BroadcastUpdate(kHintOwnMode, 2, s);
+    JointLimitField field = JointLimitField::kLatitudeMin;
+    float* limit = &s->latitudeMin;
+    switch (id) {
+    case kLongitudeMinField:
+        field = JointLimitField::kLongitudeMin;
+        limit = &s->longitudeMin;
+        break;
+    case kLongitudeMaxField:
+        field = JointLimitField::kLongitudeMax;
+        limit = &s->longitudeMax;
+        break;
+    case kLatitudeMaxField:
+        field = JointLimitField::kLatitudeMax;
+        limit = &s->latitudeMax;
+        break;
+    default:
+        break;
+    }
+    if (TypeJointLimit(*s, field, ReadConstraintsField(id)))
+        ShowRotationFields();
+    ShowConstraintsField(id, *limit);
+    InvalidateModel();
+    BroadcastUpdate(kHintOwnMode, 1, s);
+    SetModified(true);
 }

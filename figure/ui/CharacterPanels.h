@@ -45,7 +45,12 @@ inline constexpr std::uint16_t kBoundButton = 10566;
 inline constexpr std::uint16_t kVectorButton = 10567;
 inline constexpr std::uint16_t kCurvedButton = 10568;
 
-// The Constraints window's fields that typed angles widen, and its COG buttons and fields.
+// The Constraints window: its joint-limit mode buttons and fields, which typed angles widen,
+// and its COG buttons and fields.
+inline constexpr std::uint16_t kMinLongitudeTool = 10575;
+inline constexpr std::uint16_t kMaxLongitudeTool = 10577;
+inline constexpr std::uint16_t kMinLatitudeTool = 10580;
+inline constexpr std::uint16_t kMaxLatitudeTool = 10582;
 inline constexpr std::uint16_t kLongitudeMinField = 10576;
 inline constexpr std::uint16_t kLongitudeMaxField = 10578;
 inline constexpr std::uint16_t kLatitudeMinField = 10581;
@@ -57,7 +62,62 @@ inline constexpr std::uint16_t kCogRollField = 10588;
 inline constexpr std::uint16_t kCogLimitLongitude = 10589;
 inline constexpr std::uint16_t kCogLongitudeField = 10590;
 
+// The Attributes panel: the first layer's surface, the further material layers and the
+// render options of the selected segment.
+inline constexpr std::uint16_t kDiffuseSwatch = 11051;
+inline constexpr std::uint16_t kDiffuseSet = 11052;
+inline constexpr std::uint16_t kDiffuseRedEdit = 11053;
+inline constexpr std::uint16_t kDiffuseRedSlider = 11054;
+inline constexpr std::uint16_t kDiffuseGreenEdit = 11055;
+inline constexpr std::uint16_t kDiffuseGreenSlider = 11056;
+inline constexpr std::uint16_t kDiffuseBlueEdit = 11057;
+inline constexpr std::uint16_t kDiffuseBlueSlider = 11058;
+inline constexpr std::uint16_t kSpecularSwatch = 11060;
+inline constexpr std::uint16_t kSpecularSet = 11061;
+inline constexpr std::uint16_t kSpecularRedEdit = 11063;
+inline constexpr std::uint16_t kSpecularRedSlider = 11064;
+inline constexpr std::uint16_t kSpecularGreenEdit = 11066;
+inline constexpr std::uint16_t kSpecularGreenSlider = 11067;
+inline constexpr std::uint16_t kSpecularBlueEdit = 11069;
+inline constexpr std::uint16_t kSpecularBlueSlider = 11070;
+inline constexpr std::uint16_t kAmbianceEdit = 11072;
+inline constexpr std::uint16_t kAmbianceSlider = 11073;
+inline constexpr std::uint16_t kTransparencyLabel = 11074;
+inline constexpr std::uint16_t kTransparencyEdit = 11075;
+inline constexpr std::uint16_t kTransparencySlider = 11076;
+inline constexpr std::uint16_t kRoughnessEdit = 11078;
+inline constexpr std::uint16_t kRoughnessSlider = 11079;
+inline constexpr std::uint16_t kSpecularityEdit = 11081;
+inline constexpr std::uint16_t kSpecularitySlider = 11082;
+inline constexpr std::uint16_t kReflectivityEdit = 11084;
+inline constexpr std::uint16_t kReflectivitySlider = 11085;
+inline constexpr std::uint16_t kRefractionLabel = 11086;
+inline constexpr std::uint16_t kRefractionEdit = 11087;
+inline constexpr std::uint16_t kRefractionSlider = 11088;
+inline constexpr std::uint16_t kMaterialsList = 11090;
+inline constexpr std::uint16_t kAddMaterialButton = 11091;
+inline constexpr std::uint16_t kRemoveMaterialButton = 11092;
+inline constexpr std::uint16_t kEditMaterialButton = 11093;
+inline constexpr std::uint16_t kTextureScaleEdit = 11095;
+inline constexpr std::uint16_t kAttribButton = 11096;
+inline constexpr std::uint16_t kInvisibleButton = 11097;
+inline constexpr std::uint16_t kCastsShadowButton = 11098;
+inline constexpr std::uint16_t kReceivesShadowButton = 11099;
+inline constexpr std::uint16_t kBooleanButton = 11100;
+inline constexpr std::uint16_t kAdditiveMethodButton = 11101;
+inline constexpr std::uint16_t kFilterMethodButton = 11102;
+inline constexpr std::uint16_t kFirstAttributesControl = 11050;
+inline constexpr std::uint16_t kLastAttributesControl = 11103;
+
 // Made the first time they are asked for; every character window shares them.
 ControlSpec* CharacterButtonBarTable();
 ControlSpec* CharacterToolsTable();
 ControlSpec* CharacterInfoTable();
+ControlSpec* ConstraintsTable();
+ControlSpec* CharacterAttributesTable();
+
+class Figure;
+class Segment;
+// The combo box lists every segment of the figure and its sub-figures in tree order, each
+// indented a blank for each level, the segment selected.
+void FillSegmentCombo(win::HWND window, std::uint16_t id, Figure* figure, const Segment* selected);

@@ -17,8 +17,11 @@
 #include "figure/FigureEditState.h"
 #include "figure/FigureExtents.h"
 #include "figure/FigureFile.h"
+#include "figure/SkinFinding.h"
 #include "figure/ui/CharacterPanels.h"
+#include "figure/ui/ConstraintsWindow.h"
 #include "geometry/Segment.h"
+#include "geometry/Skin.h"
 #include "render/RenderOptions.h"
 #include "render/RenderTree.h"
 
@@ -59,6 +62,9 @@ constexpr int kWindowMenuPosition = 3;
 constexpr win::COLORREF kCharacterPen = 0xFFFF00;
 constexpr Vector3 kStartBirdsEyeAngles{30.0f, 0.0f, 30.0f};
 constexpr std::uint16_t kRayTraceBit = 0x10;
+constexpr std::uint16_t kNoSegmentSelected = 136;
+constexpr std::uint16_t kAlreadySkinned = 137;
+constexpr std::uint16_t kCantFindSkin = 140;
 
 FigureEditStateTemplates* MakeTemplates() {
     return new FigureEditStateTemplates;
@@ -207,8 +213,7 @@ bool InitCharacterWindow(CharacterWindow* window, Figure* figure, float, int x, 
     window->infoPanel = PanelSpec{CharacterInfoTable(), kInfoPanelWidth,    kInfoPanelHeight,
                                   kHideInfoPanelText,   kShowInfoPanelText, kInfoPanelCommand,
                                   kInfoPanelCommand};
-    // The surface attributes come with their panel.
-    window->attributesPanel = PanelSpec{nullptr,
+    window->attributesPanel = PanelSpec{CharacterAttributesTable(),
                                         kAttributesPanelWidth,
                                         kAttributesPanelHeight,
                                         kHideAttributesPanelText,
@@ -458,6 +463,7 @@ void CharacterWindow::SelectionChanged() {
     if (active == nullptr)
         return;
     active->FillInfoPanel();
+    RefreshConstraints(*active);
     active->FillAttributesPanel();
 }
 
@@ -469,20 +475,73 @@ void CharacterWindow::ShowPanels() {
         CreateToolsPanel();
     if (InfoPanelVisible())
         CreateInfoPanel();
+    if (AttributesPanelVisible())
+        CreateAttributesPanel();
+    if (ConstraintsPanelVisible())
+        CreateConstraintsWindow(*this);
 }
 
 void CharacterWindow::RefreshPanels() {
     FillButtonBar();
     FillToolsPanel();
     FillInfoPanel();
+    FillAttributesPanel();
+    RefreshConstraints(*this);
 }
 
 void CharacterWindow::HidePanels() {
     SetToolsPanelVisible(ToolsPanelWindow() != nullptr);
     SetInfoPanelVisible(InfoPanelWindow() != nullptr);
+    SetAttributesPanelVisible(AttributesPanelWindow() != nullptr);
+    SetConstraintsPanelVisible(ConstraintsWindowObject != nullptr);
     CloseToolsPanel();
     CloseInfoPanel();
+    CloseAttributesPanel();
     CloseButtonBar();
+    CloseConstraintsWindow();
+}
+
+// ---- skins ------------------------------------------------------------------------------
+
+void CharacterWindow::FindSkin() {
+    Segment* selected = editState->selected;
+    UpdateFigurePose(figure, CurrentFrame, false);
+    Segment* parent = editState->parent;
+    if (selected == nullptr || parent == nullptr) {
+        MessageBoxById(kProductCaption, kNoSegmentSelected, kBoxInformation);
+        return;
+    }
+    if (HasSkinPairs(selected)) {
+        MessageBoxById(kProductCaption, kAlreadySkinned, kBoxInformation);
+        return;
+    }
+    // The figure drawn as the ray tracer draws it: every display copy then holds its posed
+    // points, with nothing shown.
+    SnoozeCursor();
+    {
+        ViewDrawScope scope(*this);
+        scope.Context().busy = true;
+        scope.Context().renderOptions = kRayTraceBit;
+        SetCurrentMatrix(IdentityMatrix);
+        FigureDrawing drawing{scope.Context(), kind,        CurrentFrame, kHintOwnMode,
+                              MarkerMode::kDraw, selected};
+        DrawFigure(drawing, nullptr, figure->root, IdentityMatrix, UnitScale);
+        SetCurrentMatrix(viewMatrix);
+    }
+    SkinPair* pairs = FindSkinPairs(parent, selected);
+    if (pairs != nullptr) {
+        selected->skins = pairs;
+        BuildSkinSplines(parent, selected);
+        WakeUpCursor();
+        figure->changeBits |= kFigureSkinChanged;
+        InvalidateModel();
+        InvalidateView(*this);
+    } else {
+        MessageBoxById(kProductCaption, kCantFindSkin, kBoxInformation);
+        WakeUpCursor();
+        InvalidateModel();
+    }
+    ToolMode = kModeCharacterEdit;
 }
 
 // ---- twin and quad views ----------------------------------------------------------------

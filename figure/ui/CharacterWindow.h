@@ -12,6 +12,7 @@
 
 #include "app/DocumentView.h"
 #include "figure/CharacterTools.h"
+#include "figure/JointLimitAdjust.h"
 #include "figure/Posing.h"
 
 #include <cstdint>
@@ -54,6 +55,8 @@ public:
     void FillButtonBar() override;
     void FillToolsPanel() override;
     void FillInfoPanel() override;
+    // Sets the sliders' ranges of an open Attributes panel and fills it.
+    void FillAttributesPanel() override;
     int DrawFrame(int first) override;
     void ShowPanels() override;
     void RefreshPanels() override;
@@ -73,6 +76,13 @@ public:
     // when the drawing stopped.
     virtual int UpdateView(Segment* segment, int hint, int colourMode);
 
+    // The Attributes panel's slider value held in its range and stored in the first layer's
+    // surface, its field and the swatch following; the figure's attributes are changed.
+    void SetSurfaceSlider(std::uint16_t sliderId, float value);
+    // The panel's controls; false for an id that is none of them. Nothing happens without a
+    // selected segment.
+    bool RunAttributesCommand(std::uint16_t command, std::uint16_t code, win::LPARAM lParam);
+
     // View 0 at zoom 1, parallel, every saved view reset, the Bird's Eye angles 30, 0, 30.
     void ResetView();
     void SetView(std::uint16_t view);
@@ -82,6 +92,10 @@ public:
     void NotifyUpdate(int hint, int colourMode, Segment* segment);
     // Erases the selected segment's joint marker in every character window of the figure.
     void EraseJointMarkers();
+
+    // Pairs the touching end points of the selected segment's model and its parent's as the
+    // segment's skin and builds it; the tool mode is the edit mode afterwards.
+    void FindSkin();
 
     // The Info panel's segment list: the segment at that place of the list is selected.
     void SelectSegmentByIndex(int index);
@@ -125,6 +139,7 @@ private:
     void TakeScaleField(std::uint16_t id);
     void TakeRotationField(std::uint16_t id);
     void TakeCogField(std::uint16_t id);
+    void TakeJointLimitField(std::uint16_t id);
     void ShowPositionFields();
     void ShowScaleFields();
     void ShowRotationFields();
@@ -143,6 +158,9 @@ private:
     void CogButtonDown();
     void CogMouseMove();
     void CogButtonUp();
+    void LimitButtonDown();
+    void LimitMouseMove();
+    void LimitButtonUp();
     // The drags' erase and draw of the selected branch in every window of the figure.
     void BeginBranchDrag();
     void EraseBranchBoxes();
@@ -157,6 +175,7 @@ private:
     TranslateDrag translateDrag;
     ScaleDrag scaleDrag;
     RotateDrag rotateDrag;
+    JointLimitDrag limitDrag;
     // The COG tool's handle as last drawn, and the base matrix the drag started from.
     Matrix4x3 cogBone = IdentityMatrix;
     Matrix4x3 cogFrame = IdentityMatrix;

@@ -1,8 +1,6 @@
 #include "sculpt/ui/ModelWindow.h"
 
-#include "action/Muscles.h"
 #include "action/Selection.h"
-#include "action/Spine.h"
 #include "app/ButtonBar.h"
 #include "app/Controls.h"
 #include "app/Panels.h"
@@ -26,6 +24,7 @@
 #include "sculpt/ModelDrawing.h"
 #include "sculpt/PointDrag.h"
 #include "sculpt/SculptPrefs.h"
+#include "sculpt/ui/DecalOverlay.h"
 #include "sculpt/ui/SculptControls.h"
 #include "sculpt/ui/SculptWindow.h"
 
@@ -198,8 +197,16 @@ void ModelWindow::SmoothSelection() {
 }
 
 void ModelWindow::InvalidateModel() {
-    if (segment != nullptr)
-        segment->dirty |= kDirtyDisplayStale;
+    if (segment == nullptr)
+        return;
+    segment->dirty |= kDirtyDisplayStale;
+    // The pick ids of every window of the segment show the model as it was.
+    ForEachWindow(0, nullptr, segment, [](Window* object, void* model) {
+        auto* window = dynamic_cast<ModelWindow*>(object);
+        if (window != nullptr && window->segment == model)
+            window->SetPickBufferValid(false);
+        return 1;
+    });
 }
 
 bool ModelWindow::DepthTest(std::int16_t x, std::int16_t y, float depth, std::uint16_t id) {
@@ -232,14 +239,8 @@ void ModelWindow::FreeDepthBuffer() {
 
 int ModelWindow::DrawFrame(int first) {
     Segment& model = *segment;
-    if (model.baseSplines != nullptr)
-        SyncDisplaySplines(*model.baseSplines, model.displaySplines);
-    if ((deformFlags & kModeDeformMuscles) != 0)
-        ApplyMuscles(&model, CurrentFrame);
-    if ((deformFlags & kModeDeformSpine) != 0 && model.spineChain != nullptr) {
-        ApplySpine(model.spineChain, CurrentFrame);
-        ApplySpineToPoints(&model);
-    }
+    DeformDisplayCopy(model, (deformFlags & kModeDeformMuscles) != 0,
+                      (deformFlags & kModeDeformSpine) != 0, CurrentFrame);
     if ((editState->editFlags & FLATTEN_MODE) != 0)
         FlattenDisplaySplines(*this, *editState, model.displaySplines);
     UpdateSplines(model.displaySplines);
@@ -275,9 +276,11 @@ bool ModelWindow::ShowsSameData(Window* other) {
     return model != nullptr && model->segment == segment;
 }
 
-// The ids belong to the old size.
+// The ids belong to the old size, and so does the overlay's background.
 void ModelWindow::OnSize() {
     FreePickIds();
+    if (kind == kKindSculpt)
+        FreeDecalBitmaps();
     DocumentView::OnSize();
 }
 
@@ -312,7 +315,7 @@ void ModelWindow::ResetView() {
 }
 
 void ModelWindow::InitEditDefaults() {
-    LatheCrossSections = kDefaultLatheCrossSections;
+    LatheCrossSections = DefaultLatheCrossSections();
     editState->topFigure = FindTopLevelFigure(GetChoreography()->Figures, segment->figure);
     editState->gridSpacing = DefaultGridSpacing();
 }

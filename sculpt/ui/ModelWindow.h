@@ -10,6 +10,7 @@
 // step draws in every such window with that window's matrix and leaves the caller's matrix
 // current.
 
+#include "action/ModelDeformation.h"
 #include "app/DocumentView.h"
 #include "sculpt/EditContext.h"
 #include "sculpt/PickBuffer.h"
@@ -102,6 +103,9 @@ public:
     bool CopySelection();
     void ExtrudeStep();
     void ExtrudeAlongPickedSpline();
+    // Glues the current decal where its overlay shows at the mouse, when the mouse is over
+    // this window's picture; false when memory ran out (the maps made so far stay).
+    bool GlueDecalAtMouse();
 
     // Views.
     void SetView(std::uint16_t view);
@@ -201,7 +205,8 @@ public:
     std::uint32_t overlayTime = 0;
     std::int16_t glueOffsetX = 0;
     std::int16_t glueOffsetY = 0;
-    // Bit 0 applies the segment's muscles and bit 1 its spine before a render frame.
+    // kModeDeformMuscles applies the segment's muscles and kModeDeformSpine its spine before
+    // a render frame.
     std::uint16_t deformFlags = 0;
     // Bit 0: the grid is drawn in this view.
     static constexpr std::uint8_t kGridViewFlag = 0x1;
@@ -218,11 +223,3 @@ void ClearStatusMeter();
 // The top-level figure of the scene that is the figure or holds it among its sub-figures;
 // the last top-level figure when none does.
 Figure* FindTopLevelFigure(Figure* figures, const Figure* figure);
-
-// ModelWindow::deformFlags bits.
-inline constexpr std::uint16_t kModeDeformMuscles = 0x1;
-inline constexpr std::uint16_t kModeDeformSpine = 0x2;
-
-// The segment's change bit that asks for the display copy to be made again from the base
-// splines before the next drawing.
-inline constexpr std::uint32_t kDirtyDisplayStale = 2;

@@ -47,16 +47,6 @@ void SetToolButton(std::uint16_t id, bool pressed) {
         SetButtonCheck(ToolsPanelWindow(), id, pressed ? 1 : 0);
 }
 
-// The entry that stands for the item the list shows, or none.
-template <class Record> int IndexOf(const Record* first, const Record* item) {
-    int index = 0;
-    for (const Record* r = first; r != nullptr; r = r->next, ++index) {
-        if (r == item)
-            return index;
-    }
-    return -1;
-}
-
 } // namespace
 
 void ModelWindow::ShowPeakSmooth() {
@@ -156,11 +146,11 @@ void ModelWindow::FillDecalList() {
         ComboAddString(bar, kDecalList, name);
     }
     if (editState->currentDecal == nullptr) {
-        editState->currentDecal = segment->decals;
+        SelectDecalByIndex(*segment, *editState, 0);
         ComboSetSelection(bar, kDecalList, 0);
         return;
     }
-    ComboSetSelection(bar, kDecalList, IndexOf(segment->decals, editState->currentDecal));
+    ComboSetSelection(bar, kDecalList, CurrentDecalIndex(*segment, *editState));
 }
 
 void ModelWindow::FillMaterialList() {
@@ -178,12 +168,11 @@ void ModelWindow::FillMaterialList() {
                        material ? g->materialFile.BaseName() : g->name.FileNamePart());
     }
     if (editState->currentColorGroup == nullptr) {
-        editState->currentColorGroup = segment->colorGroups;
+        SelectColorGroupByIndex(*segment, *editState, 0);
         ComboSetSelection(bar, kMaterialList, 0);
         return;
     }
-    ComboSetSelection(bar, kMaterialList,
-                      IndexOf(segment->colorGroups, editState->currentColorGroup));
+    ComboSetSelection(bar, kMaterialList, CurrentColorGroupIndex(*segment, *editState));
 }
 
 void ShowGluePlacement(const ModelWindow& window) {

@@ -20,13 +20,21 @@
 #include "geometry/SegmentSave.h"
 #include "sculpt/EditState.h"
 #include "sculpt/Extrude.h"
+#include "sculpt/FreeTypeFontSource.h"
 #include "sculpt/GroupSelection.h"
 #include "sculpt/PasteBuffer.h"
 #include "sculpt/PointEditing.h"
 #include "sculpt/PointSelection.h"
 #include "sculpt/SculptPrefs.h"
+#include "sculpt/TextFont.h"
+#include "sculpt/TextSplines.h"
+#include "sculpt/ui/DecalListDialog.h"
+#include "sculpt/ui/DecalOverlay.h"
+#include "sculpt/ui/LatheSettingsDialog.h"
+#include "sculpt/ui/MaterialListDialog.h"
 #include "sculpt/ui/SculptControls.h"
 #include "sculpt/ui/SculptWindow.h"
+#include "sculpt/ui/TextFontDialog.h"
 
 #include "platform/Controls.h"
 #include "platform/Window.h"
@@ -157,6 +165,16 @@ const SculptWindow::CommandRow SculptWindow::kCommands[] = {
     {1150, 0, [](SculptWindow& w, const Command&) { w.ImportCommand(); }},
     {1152, 0, [](SculptWindow& w, const Command&) { w.ExportSegment(); }},
     {1154, 0, [](SculptWindow& w, const Command&) { w.ExportSelectedPoints(); }},
+    {1156, 0, [](SculptWindow& w, const Command&) {
+        if (ToolMode == kModeGlueDecal || ToolMode == kModeSizeDecal)
+            w.EnterEditMode();
+        RunDialogOfFrame(DecalListDialogProc, "DlgDecalList");
+        w.FillDecalList();
+    }},
+    {1158, 0, [](SculptWindow& w, const Command&) {
+        RunDialogOfFrame(MaterialListDialogProc, "DlgMaterialList");
+        w.FillMaterialList();
+    }},
     {1159, kEditAfter, [](SculptWindow& w, const Command&) { w.FlattenCommand(); }},
     {1170, 0, [](SculptWindow& w, const Command&) {
         if (OpenSculptWindow(w.segment) != 0)
@@ -222,6 +240,14 @@ const SculptWindow::CommandRow SculptWindow::kCommands[] = {
         if (SelectionChanged(c))
             w.GroupListChanged();
     }},
+    {10232, 0, [](SculptWindow& w, const Command& c) {
+        if (SelectionChanged(c))
+            w.DecalListChanged();
+    }},
+    {10242, 0, [](SculptWindow& w, const Command& c) {
+        if (SelectionChanged(c))
+            w.MaterialListChanged();
+    }},
     {10245, 0, [](SculptWindow& w, const Command& c) { w.PreviewTool(c.right); }},
 
     // ---- the Tools panel ----
@@ -245,17 +271,25 @@ const SculptWindow::CommandRow SculptWindow::kCommands[] = {
     {10257, 0, [](SculptWindow& w, const Command& c) { w.HideTool(c.right); }},
     {10258, 0, [](SculptWindow& w, const Command& c) { w.PivotTool(c.right); }},
     {10260, 0, [](SculptWindow& w, const Command& c) { w.ExtrudeTool(c.right); }},
-    // The right button's Lathe Settings come with the lathe's dialog.
     {10262, kEditAfter, [](SculptWindow& w, const Command& c) {
-        if (!c.right)
+        if (c.right)
+            RunDialogOfFrame(LatheSettingsDialogProc, "DlgLatheSettings");
+        else
             w.LatheTool();
     }},
+    {10263, kEditAfter, [](SculptWindow& w, const Command& c) { w.ColorTool(c.right); }},
+    {10264, 0, [](SculptWindow& w, const Command&) {
+        UncheckToolButtons(kGlueDecalTool);
+        w.GlueDecalTool();
+    }},
+    {10265, 0, [](SculptWindow& w, const Command& c) { w.SizeDecalTool(c.right); }},
     {10266, 0, [](SculptWindow& w, const Command&) {
         EditContext c = w.Context(); InsertPointOnSpan(c); }},
     {10267, 0, [](SculptWindow& w, const Command&) {
         w.AxisTool(kScaleTool, kModeScale, kScaleAxes, "Scale"); }},
     {10268, 0, [](SculptWindow& w, const Command&) {
         w.AxisTool(kRotateTool, kModeRotate, kRotateAxes, "Rotate"); }},
+    {10269, kEditAfter, [](SculptWindow& w, const Command&) { w.TextTool(); }},
 
     // ---- the Info panel ----
     {10270, 0, [](SculptWindow& w, const Command&) {
@@ -328,6 +362,8 @@ void SculptWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
     const CommandRow* row = FindCommand(command);
     if (row == nullptr)
         return;
+    if (ToolMode == kModeGlueDecal || ToolMode == kModeSizeDecal)
+        EraseDecalOverlay(*this);
     const Command asked{command, code, (MouseKeyState & (kMouseRight | kMouseShift)) != 0};
     if ((row->flags & kEditFirst) != 0)
         EnterEditMode();
@@ -521,6 +557,19 @@ void SculptWindow::LatheTool() {
     }
     EditContext context = Context();
     LatheSelection(context);
+}
+
+void SculptWindow::TextTool() {
+    if (ChooseTextFont()) {
+        SaveFontSettings();
+        ImportTextAsSplines(TextToImport());
+    }
+    ReleaseTool(kTextTool);
+}
+
+bool SculptWindow::ImportTextAsSplines(const char* text) {
+    EditContext context = Context();
+    return ::ImportTextAsSplines(context, SystemFontSource(), text);
 }
 
 void SculptWindow::PasteCommand() {

@@ -163,9 +163,11 @@ bool SculptWindow::SpecialKey(std::uint16_t virtualKey) {
         return true;
     case win::VK_ADD:
     case win::VK_OEM_PLUS:
+        DecalStepKey(+1);
+        return true;
     case win::VK_SUBTRACT:
     case win::VK_OEM_MINUS:
-        // The decal's size steps come with the decal tools.
+        DecalStepKey(-1);
         return true;
     default:
         break;
@@ -204,7 +206,7 @@ void SculptWindow::ReturnKey() {
         return;
     case kModeGlueDecal:
     case kModeSizeDecal:
-        // Gluing comes with the decal tools.
+        GlueReturnKey();
         return;
     case kModeExtrude:
         ExtrudeOnce();
@@ -222,8 +224,10 @@ void SculptWindow::ReturnKey() {
 }
 
 void SculptWindow::ArrowKey(std::uint16_t virtualKey) {
-    if (ToolMode == kModeGlueDecal || ToolMode == kModeSizeDecal)
-        return; // the glue offset comes with the decal tools
+    if (ToolMode == kModeGlueDecal || ToolMode == kModeSizeDecal) {
+        GlueArrowKey(virtualKey);
+        return;
+    }
     int x = 0;
     int y = 0;
     switch (virtualKey) {

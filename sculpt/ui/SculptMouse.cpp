@@ -10,6 +10,7 @@
 #include "sculpt/PointEditing.h"
 #include "sculpt/PointSelection.h"
 #include "sculpt/Undo.h"
+#include "sculpt/ui/DecalOverlay.h"
 #include "sculpt/ui/SculptControls.h"
 #include "sculpt/ui/SculptWindow.h"
 
@@ -50,8 +51,7 @@ const SculptWindow::ModeRow SculptWindow::kModes[] = {
     {kModeAlpha,              "Bias",       403, &W::BiasButtonDown,         &W::BiasMouseMove,     &W::BiasButtonUp},
     {kModeGamma,              "Bias",       405, &W::BiasButtonDown,         &W::BiasMouseMove,     &W::BiasButtonUp},
     {kModeGroupRect,          "Group",      406, &W::GroupRectDown,          &W::GroupMouseMove,    &W::GroupButtonUp},
-    // Gluing and sizing decals come with the decal tools.
-    {kModeGlueDecal,          "Glue",       408, nullptr,                    nullptr,               nullptr},
+    {kModeGlueDecal,          "Glue",       408, &W::GlueButtonDown,         nullptr,               nullptr},
     {kToolModeHelp,           "Help",       409, nullptr,                    nullptr,               nullptr},
     {kModeMagnitude,          "Bias",       410, &W::BiasButtonDown,         &W::BiasMouseMove,     &W::BiasButtonUp},
     {kModeEdit,               nullptr,      411, &W::EditButtonDown,         &W::EditMouseMove,     &W::EditButtonUp},
@@ -63,7 +63,7 @@ const SculptWindow::ModeRow SculptWindow::kModes[] = {
     {kModePreview,            "Quick",      420, &W::RubberBandDown,         &W::RubberBandMove,    &W::RubberBandUp},
     {kModeRotate,             "Rotate",     0,   &W::RotateButtonDown,       &W::RotateMouseMove,   &W::RotateButtonUp},
     {kModeScale,              "Scale",      0,   &W::ScaleButtonDown,        &W::ScaleMouseMove,    &W::ScaleButtonUp},
-    {kModeSizeDecal,          "ScaleDecal", 423, nullptr,                    nullptr,               nullptr},
+    {kModeSizeDecal,          "ScaleDecal", 423, &W::SizeButtonDown,         &W::SizeDragMove,      &W::SizeButtonUp},
     {kModeTurn,               "Turn",       425, &W::TurnButtonDown,         &W::TurnMouseMove,     &W::TurnButtonUp},
     {kModeZoom,               "Zoom",       426, &W::ZoomButtonDown,         &W::ZoomMouseMove,     &W::ZoomButtonUp},
     {kModeExtrude,            "Extrude",    431, &W::ExtrudeButtonDown,      &W::PointDragMove,     &W::PointDragUp},
@@ -101,6 +101,15 @@ void SculptWindow::OnButtonDown() {
 void SculptWindow::OnMouseMove() {
     if (FlattenedEditing(*editState))
         return;
+    // The decal's overlay follows the mouse without a drag.
+    if (ToolMode == kModeGlueDecal) {
+        GlueMouseMove();
+        return;
+    }
+    if (ToolMode == kModeSizeDecal && !Dragging()) {
+        SizeOverlayMove();
+        return;
+    }
     const bool tracking = Permanent(ToolMode) && (flags & kViewWaitingForPress) == 0;
     if (!Dragging() && !tracking)
         return;
@@ -114,7 +123,8 @@ void SculptWindow::OnButtonUp() {
     win::ReleaseCapture();
     if (const ModeRow* row = CurrentModeRow(); row != nullptr && row->up != nullptr)
         (this->*row->up)();
-    if (!Permanent(ToolMode)) {
+    const bool glueContinues = TakeGlueContinues() && ToolMode == kModeGlueDecal;
+    if (!Permanent(ToolMode) && !glueContinues) {
         ClearStatusMeter();
         if (ToolMode != kModeEdit)
             EnterEditMode();
@@ -124,7 +134,9 @@ void SculptWindow::OnButtonUp() {
 
 void SculptWindow::GetModeHelp(String* help) {
     const ModeRow* row = CurrentModeRow();
-    if (row != nullptr && row->statusText != 0) {
+    const bool decalMode = ToolMode == kModeGlueDecal || ToolMode == kModeSizeDecal;
+    // The decal modes tell what a click does only over the decal's picture.
+    if (row != nullptr && row->statusText != 0 && (!decalMode || IsOverlayWindow(*this))) {
         help->Assign(ResString(row->statusText));
         return;
     }

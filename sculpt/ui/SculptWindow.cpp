@@ -1,5 +1,6 @@
 #include "sculpt/ui/SculptWindow.h"
 
+#include "sculpt/ui/DecalOverlay.h"
 #include "sculpt/ui/SculptControls.h"
 #include "sculpt/ui/SegmentList.h"
 
@@ -262,6 +263,8 @@ void SculptWindow::SetModified(bool changed) {
 
 void SculptWindow::Cleanup() {
     FreePickIds();
+    if (IsOnlyOfKind())
+        FreeDecalBitmaps();
 }
 
 int SculptWindow::Undo() {

@@ -82,6 +82,12 @@ public:
     void ClearSurfaceMap();
     void ClearPatchColors();
 
+    // ---- the text tool ------------------------------------------------------------------
+
+    // The text appended to the segment as splines, in the saved font from the installed
+    // fonts; false, with message 516 and nothing added, when the font cannot be made.
+    bool ImportTextAsSplines(const char* text);
+
     // ---- the tables ---------------------------------------------------------------------
 
     // What a command is asked with: its id, the notification code, and whether it runs as
@@ -162,6 +168,24 @@ private:
     void ZoomTool(bool right);
     void PreviewTool(bool right);
     void LatheTool();
+    // The font dialog, then the text it was confirmed with as splines.
+    void TextTool();
+    void ColorTool(bool right);
+    void GlueDecalTool();
+    void SizeDecalTool(bool right);
+    void DecalListChanged();
+    void MaterialListChanged();
+    // Message 84, and the Decal List when the user wants it; then the edit mode.
+    void AskForDecalList();
+    bool PrepareOverlay();
+    bool PrepareGluing();
+    // A preview into the window when its pick ids are not the picture's; false when it fails.
+    bool FillPickBuffer();
+    void SwitchToGlueMode();
+    void GlueHere();
+    void DecalStepKey(int delta);
+    void GlueReturnKey();
+    void GlueArrowKey(std::uint16_t virtualKey);
     void ImportCommand();
     void RevertCommand();
     void FlattenCommand();
@@ -208,6 +232,14 @@ private:
     void OriginButtonUp();
     // A redraw during a drag that took the release off the queue ends the drag there.
     void EndDragIfReleased();
+    void GlueButtonDown();
+    void GlueMouseMove();
+    void SizeOverlayMove();
+    void SizeButtonDown();
+    void SizeDragMove();
+    void SizeButtonUp();
+    // Whether a size drag just ended in glue mode; cleared by asking.
+    static bool TakeGlueContinues();
 
     PointDragState pointDrag;
     BiasDragState biasDrag;

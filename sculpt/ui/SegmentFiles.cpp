@@ -22,6 +22,7 @@
 #include "sculpt/PasteBuffer.h"
 #include "sculpt/SplineList.h"
 #include "sculpt/ui/SculptControls.h"
+#include "sculpt/ui/DecalOverlay.h"
 #include "sculpt/ui/SculptWindow.h"
 #include "sculpt/ui/SegmentList.h"
 
@@ -224,6 +225,8 @@ void SculptWindow::ClearSegment() {
 void SculptWindow::ClearSurfaceMap() {
     EditContext context = Context();
     ::ClearSurfaceMap(context);
+    // The overlay showed a decal that is gone.
+    FreeDecalBitmaps();
 }
 
 void SculptWindow::ClearPatchColors() {

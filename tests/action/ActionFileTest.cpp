@@ -79,8 +79,10 @@ TEST_F(ActionFileTest, AnActionBindsEachSegmentItNamesAndSkipsTheOthers) {
     // "noskeletal" binds the segment to the action without a set.
     EXPECT_EQ(arm->skeletalEntry, &entry);
     EXPECT_EQ(SkeletalSetOf(arm), nullptr);
-    ASSERT_NE(MuscleFileOf(entry.actionFile, arm), nullptr);
-    EXPECT_EQ(fs::path(HostPath(MuscleFileOf(entry.actionFile, arm)->CStr())),
+    // The muscle file is damaged: the arm plays no muscles, and the action keeps its name.
+    EXPECT_EQ(arm->muscles, nullptr);
+    ASSERT_NE(UnreadMuscleFile(entry.actionFile, arm), nullptr);
+    EXPECT_EQ(fs::path(HostPath(UnreadMuscleFile(entry.actionFile, arm)->CStr())),
               kFixtures / "muscle" / "walk.mus");
     EXPECT_EQ(tail->skeletalEntry, nullptr);
     EXPECT_EQ(RegistrySize(), 1);
@@ -210,7 +212,8 @@ TEST_F(ActionFileTest, AnActionRoundTripsByteForByte) {
 
 TEST_F(ActionFileTest, ASegmentWithOnlyMuscleDataIsWrittenWithNoSkeletal) {
     test::ScratchDirectory dir;
-    test::WriteWholeFile(dir.path / "muscle" / "run.mus", "MUSC 1 0 1 0 0 0\n0\n");
+    const std::string muscles = "MUSC 2 0 1 0 0 0\n0\n5\n1.000000\n1\n2\n7\n0\n";
+    test::WriteWholeFile(dir.path / "muscle" / "run.mus", muscles);
     test::OwnedFigure figure;
     Segment* arm = figure.Add(dir.Stored("arm.seg").CStr());
     entry.actionFile = dir.Stored("run.act");
@@ -221,6 +224,7 @@ TEST_F(ActionFileTest, ASegmentWithOnlyMuscleDataIsWrittenWithNoSkeletal) {
     const std::string text = test::ReadWholeFile(dir.path / "run.act");
     EXPECT_EQ(text, "ACTI 1 0 1 0 0 0\n0\n5\n0 0 0 0 0 0 0 0 0\n0\n"
                     "arm.seg\nnoskeletal\nmuscle\\run.mus\nnospine\n");
+    EXPECT_EQ(test::ReadWholeFile(dir.path / "muscle" / "run.mus"), muscles);
 }
 
 TEST_F(ActionFileTest, AFailedWriteKeepsTheOldFile) {
@@ -281,10 +285,14 @@ TEST_F(ActionFileTest, MorphFilesOfVersionsThreeAndSixNameTheSideFiles) {
         entry.actionFile = Fixture(file);
         ASSERT_TRUE(ReadMorphFile(entry.actionFile, figure->root, &entry));
         EXPECT_EQ(entry.end, std::string(file).find('6') != std::string::npos ? 12 : 10);
-        EXPECT_NE(MuscleFileOf(entry.actionFile, body), nullptr);
-        EXPECT_EQ(SpineFileOf(entry.actionFile, body), nullptr);
-        EXPECT_NE(SpineFileOf(entry.actionFile, hand), nullptr);
-        EXPECT_EQ(MuscleFileOf(entry.actionFile, hand), nullptr);
+        EXPECT_NE(MuscleRecordsOf(entry.actionFile, body), nullptr);
+        EXPECT_NE(body->muscles, nullptr);
+        EXPECT_EQ(MuscleRecordsOf(entry.actionFile, hand), nullptr);
+        LoadedSpines* spines = FindLoadedSpines(entry.actionFile);
+        EXPECT_NE(FindSpineSegmentRecord(spines, hand), nullptr);
+        EXPECT_EQ(FindSpineSegmentRecord(spines, body), nullptr);
+        ClearLoadedMuscles();
+        ClearLoadedSpines();
     }
 }
 

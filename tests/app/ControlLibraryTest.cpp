@@ -235,9 +235,18 @@ TEST_F(ControlLibraryTest, EnablingADrawnControlKeepsTheStateInItsSpec) {
     std::vector<ControlSpec> table{
         Spec(kDrawnClass, 61, 0x2),
         Spec("BUTTON", 62, BS_PUSHBUTTON),
+        Spec("EDIT", 63, WS_BORDER),
+        Spec("SCROLLBAR", 64, 0),
     };
     Panel* panel = MakePanel(table);
     ASSERT_NE(panel, nullptr);
+    // The fields and sliders of a table are the system's controls, disabled by the system.
+    for (const std::uint16_t id : {63, 64}) {
+        EnableControl(panel->window, id, false);
+        EXPECT_FALSE(IsControlEnabled(panel->window, id)) << id;
+        EnableControl(panel->window, id, true);
+        EXPECT_TRUE(IsControlEnabled(panel->window, id)) << id;
+    }
     HWND drawn = GetDlgItem(panel->window, 61);
     int paintsBefore = paints[drawn];
     EnableControl(panel->window, 61, false);

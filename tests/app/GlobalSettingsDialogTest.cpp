@@ -316,6 +316,7 @@ TEST_F(GlobalSettingsDialogTest, TheRenderSettingsButtonsComeBackToThisDialog) {
     ASSERT_NE(panel, nullptr);
     Run([panel](HWND dialog) {
         for (int id : {kPreview, kRender}) {
+            seam::AnswerDialog({[](HWND inner) { Click(inner, IDCANCEL); }});
             Click(dialog, id);
             EXPECT_TRUE(IsWindowEnabled(dialog)) << id;
             EXPECT_EQ(GetFocus(), dialog) << id;

@@ -5,6 +5,8 @@
 
 #include "action/ChannelSet.h"
 #include "action/LoadedAction.h"
+#include "action/Muscles.h"
+#include "action/Spine.h"
 #include "choreography/ActionEntry.h"
 #include "choreography/Choreography.h"
 #include "choreography/FixedPoints.h"
@@ -143,6 +145,11 @@ TEST_F(SceneTest, ClearingTheSceneEmptiesItsListsAndSelection) {
     ASSERT_NE(AddFixedPoint(&figure->fixedPoints, path->firstKey, 3.0f), nullptr);
     ASSERT_NE(AddFixedPoint(&CameraFixedPoints, path->firstKey, 3.0f), nullptr);
     ASSERT_NE(AppendLoadedAction(), nullptr);
+    // The figure's segment plays muscles, and a spine record waits for a figure.
+    figure->root->figure = figure;
+    figure->actionScript->actionFile = String("C:\\acts\\walk.act");
+    ASSERT_NE(BindSegmentMuscles(figure->root, figure->actionScript), nullptr);
+    ASSERT_NE(AppendLoadedSpines(), nullptr);
 
     ClearSceneRecord();
     EXPECT_EQ(scene->Paths, nullptr);
@@ -153,10 +160,32 @@ TEST_F(SceneTest, ClearingTheSceneEmptiesItsListsAndSelection) {
     EXPECT_EQ(CameraFixedPoints, nullptr);
     EXPECT_TRUE(PathPointSelection.Empty());
     EXPECT_EQ(FirstLoadedAction(), nullptr);
+    EXPECT_EQ(FirstLoadedMuscles(), nullptr);
+    EXPECT_EQ(FirstLoadedSpines(), nullptr);
     EXPECT_EQ(SelectedPath, nullptr);
     EXPECT_EQ(SelectedFigure, nullptr);
     EXPECT_EQ(SelectedLight, nullptr);
     EXPECT_EQ(CurrentPathPoint, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RenderPass, ResetGivesAPerspectiveFrameWithoutAntiAliasingOrPassValues) {
+    ChoreographyRecord record;
+    record.Projection = kOrthographicProjection;
+    record.AntiAliasKind = kAntiAliasAdaptive;
+    record.FocusSetting = 3.0f;
+    record.RenderReserved = 4.0f;
+    record.FocalDistance = 250.0f;
+    record.ResetRenderPassFields();
+    EXPECT_EQ(record.Projection, kPerspectiveProjection);
+    EXPECT_EQ(record.AntiAliasKind, kAntiAliasNone);
+    EXPECT_EQ(record.FocusSetting, 0.0f);
+    EXPECT_EQ(record.RenderReserved, 0.0f);
+    // The set-up fills the camera's own values afterwards.
+    EXPECT_EQ(record.FocalDistance, 250.0f);
 }
 
 } // namespace

@@ -400,7 +400,7 @@ save_workspace() {
 # The way in for a new user: a new scene, the sample figure added with F6 and shown with F2
 # zoomed to fit, its views turned, a segment picked and rotated, the figure saved and there
 # again in a new scene, and the Sculpt window on the segment, where a dragged point moves in
-# every view and Undo puts it back.
+# every view, Undo puts it back and the Text tool adds a word.
 check_character_window() {
     step "a figure in the character window"
     local magenta="#FF00FF" cyan="#00FFFF"
@@ -513,6 +513,17 @@ check_character_window() {
     wait_until "Undo puts the point back" workspace_is "$scratch/sculpt.png"
     shot "sculpt-undone"
 
+    step "the Text tool turns a word into splines of the leg"
+    xdotool key f
+    wait_until "F opens the font dialog" window_shown "Font"
+    xdotool type --delay 50 "Zentor"
+    shot "text-font-dialog"
+    xdotool key Return
+    wait_until "OK closes the font dialog" window_gone "Font"
+    wait_until "the word shows in the views" workspace_differs_from "$scratch/sculpt.png"
+    sleep 0.5
+    shot "sculpt-text"
+
     step "a new scene: the saved rotation is there again"
     click_status_bar
     xdotool key ctrl+n
@@ -539,6 +550,161 @@ check_character_window() {
     click_status_bar
     xdotool key ctrl+n
     wait_until "the scene asks again" shown_at_least "Zentor" 2
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    wait_until "the question has the keyboard" focused "$box"
+    xdotool key n
+    wait_until "No again" id_gone "$box"
+    click_status_bar
+    xdotool key ctrl+F4
+    sleep 0.5
+}
+
+# The client area's upper left corner of a top-level window on the screen: "x y".
+client_origin() {
+    xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *\([0-9]*\)/\1/p; s/.*Absolute upper-left Y: *\([0-9]*\)/\1/p' |
+        paste -sd ' '
+}
+
+# A message box of the program over the frame, whatever the frame's title.
+question_shown() {
+    [[ -n "$(windows_named "Zentor" | grep -v "^$frame\$")" ]]
+}
+
+windows_differ() {
+    import -window "$1" "$scratch/window-now.png" 2>/dev/null
+    local differ
+    differ=$(compare -metric AE "$2" "$scratch/window-now.png" null: 2>&1 || true)
+    ((${differ%% *} > 0))
+}
+
+# The character window's panels and dialogs on the sample figure: Ctrl+R shows the
+# Constraints window and a drag in minimum-latitude mode turns the picked leg to the limit; A
+# adds a segment "tail" that opens in a Sculpt window; F3 gives it a red colour; the figure is
+# saved, and in a new scene the limits, the segment and its colour are there again.
+check_character_panels() {
+    step "the Constraints window, a new segment and its colour"
+    local magenta="#FF00FF" red="#FF0000"
+    local figure_file="$scratch/$pass/samples/walker/walker.fig"
+    open_direction_window
+    xdotool key F6
+    wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
+    xdotool key Return
+    wait_until "OK closes the figure dialog" window_gone "Add Character To Path"
+    xdotool key F2
+    wait_until "F2 shows the figure" colour_shown "$magenta" 200
+    read_frame_geometry
+    local title_y
+    title_y=$(title_bar_row "$((frame_x + 200))" "$frame_y")
+    [[ -n "$title_y" ]] || fail "no title bar of the character window"
+    xdotool mousemove "$((frame_x + 200))" "$((title_y + 6))" click --repeat 2 --delay 120 1
+    wait_until "the character window maximizes" title_is "$frame" "Zentor - [CHARACTER: [Front] walker]"
+    sleep 0.5
+    local joint x y
+    joint=$(lowest_joint)
+    [[ -n "$joint" ]] || fail "no joint marker in the character window"
+    read -r x y <<<"$joint"
+    xdotool mousemove "$x" "$y" click 1
+    sleep 0.5
+
+    xdotool key ctrl+r
+    wait_until "Ctrl+R shows the Constraints window" window_shown "Constraints"
+    local constraints cx cy
+    constraints=$(windows_named "Constraints" | head -1)
+    xdotool windowmove "$constraints" "$((frame_x + frame_width - 260))" "$((frame_y + 90))"
+    sleep 0.5
+    read -r cx cy <<<"$(client_origin "$constraints")"
+    shot "constraints"
+    # The minimum-latitude button, then a drag of 200 pixels to the right: 100 degrees, past
+    # the leg's latitude of 60 from the rotation before.
+    xdotool mousemove "$((cx + 27))" "$((cy + 26))" click 1
+    sleep 0.3
+    save_workspace "$scratch/before-limit.png"
+    xdotool mousemove "$x" "$y" mousedown 1
+    for dx in 40 80 120 160 200; do
+        xdotool mousemove "$((x + dx))" "$y"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "the leg turns to the new minimum latitude" workspace_differs_from "$scratch/before-limit.png"
+    sleep 0.5
+    shot "minimum-latitude"
+    import -window "$constraints" "$scratch/limits.png" 2>/dev/null
+
+    xdotool key a
+    wait_until "A opens Add Segment" window_shown "Add Segment"
+    shot "add-segment"
+    xdotool type tail
+    xdotool key Return
+    wait_until "the new segment opens in a Sculpt window" title_is "$frame" "Zentor - [SCULPTURE: [Front] tail]"
+    sleep 0.5
+    shot "tail-sculpt"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the Sculpt window" bash -c "! xdotool getwindowname $frame | grep -q SCULPTURE"
+    local shown
+    shown=$(program_windows_shown)
+    xdotool key alt+w
+    wait_until "Alt+W opens the Window menu" more_program_windows_than "$shown"
+    xdotool key 2
+    wait_until "the Window menu brings the character window back" \
+        title_is "$frame" "Zentor - [CHARACTER: [Front] walker]"
+    sleep 0.5
+
+    xdotool key F3
+    wait_until "F3 opens Segment Attributes" window_shown "Segment Attributes"
+    xdotool key Tab space
+    wait_until "Set opens the colour chooser" window_shown "Select Color"
+    xdotool key alt+h ctrl+a
+    xdotool type "#ff0000"
+    xdotool key Return
+    wait_until "OK closes the colour chooser" window_gone "Select Color"
+    wait_until "the swatch shows the new colour" colour_shown "$red" 50
+    shot "segment-colour"
+    xdotool key Escape
+    wait_until "Esc closes Segment Attributes" window_gone "Segment Attributes"
+    sleep 0.5
+    xdotool key alt+i
+    sleep 0.5
+    xdotool key s
+    wait_until "Figure > Save writes the tail and the limit" bash -c \
+        "grep -q 'tail' '$figure_file' && grep -q '0 360 100 180' '$figure_file'"
+
+    step "a new scene: the limits, the segment and its colour are there again"
+    click_status_bar
+    xdotool key ctrl+n
+    wait_until "the scene asks to be saved" question_shown
+    local box
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    wait_until "the question has the keyboard" focused "$box"
+    xdotool key n
+    wait_until "No leaves the scene unsaved" id_gone "$box"
+    sleep 0.5
+    xdotool key F6
+    wait_until "F6 opens the figure dialog again" window_shown "Add Character To Path"
+    xdotool key Return
+    wait_until "OK closes it" window_gone "Add Character To Path"
+    xdotool key F2
+    wait_until "F2 shows the figure again" colour_shown "$magenta" 200
+    sleep 1
+    # From the root, [ steps back to the last segment, the tail, and then to the leg.
+    xdotool key bracketleft
+    sleep 0.5
+    xdotool key F3
+    wait_until "F3 opens Segment Attributes on the tail" window_shown "Segment Attributes"
+    wait_until "the tail is red again" colour_shown "$red" 50
+    shot "colour-again"
+    xdotool key Escape
+    wait_until "Esc closes it" window_gone "Segment Attributes"
+    sleep 0.5
+    xdotool key bracketleft
+    wait_until "the Constraints window shows again" window_shown "Constraints"
+    constraints=$(windows_named "Constraints" | head -1)
+    sleep 0.5
+    windows_differ "$constraints" "$scratch/limits.png" && fail "the leg's limits are not those saved"
+    shot "limits-again"
+    click_status_bar
+    xdotool key ctrl+n
+    wait_until "the scene asks again" question_shown
     box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
     wait_until "the question has the keyboard" focused "$box"
     xdotool key n
@@ -612,6 +778,69 @@ check_choreography_file() {
     wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
+# A click on a dialog's control: the point at (x, y) in the template's dialog units of a
+# dialog so many units wide; a unit is as high as it is wide. The client area's corner comes
+# from xwininfo, which does not count the window manager's title bar in.
+click_in_dialog() {
+    local dialog=$1 units_w=$2 x=$3 y=$4 left top width
+    left=$(xwininfo -id "$dialog" | awk '/Absolute upper-left X/ {print $4}')
+    top=$(xwininfo -id "$dialog" | awk '/Absolute upper-left Y/ {print $4}')
+    width=$(xwininfo -id "$dialog" | awk '/Width:/ {print $2}')
+    xdotool mousemove "$((left + x * width / units_w))" "$((top + y * width / units_w))"
+    sleep 0.2
+    xdotool click 1
+}
+
+settings_say() {
+    grep -qx "$1" "$scratch/$pass/config/zentor/zentor.ini" 2>/dev/null
+}
+
+# From Global Preferences the render and preview settings: the mode buttons swap the option
+# groups, Make Default writes what the dialog shows, and each dialog comes back to the one
+# that opened it.
+check_render_settings() {
+    step "the render and preview settings from Global Preferences"
+    click_status_bar
+    xdotool key ctrl+g
+    wait_until "Global Preferences opens" window_shown "Global Preferences"
+    local preferences dialog
+    preferences=$(windows_named "Global Preferences")
+    # "Render..." at (186, 68), 50 x 14, in a dialog 244 units wide.
+    click_in_dialog "$preferences" 244 211 75
+    wait_until "Render... opens the render settings" window_shown "Render Settings"
+    dialog=$(windows_named "Render Settings")
+    if [[ -n "$wm_pid" ]]; then
+        transient_for "$dialog" "$preferences" ||
+            fail "Render Settings is not transient for Global Preferences"
+    fi
+    shot "render-settings"
+    # "Photo" at (16, 58), then "Still" at (112, 110), then Make Default at (212, 86).
+    click_in_dialog "$dialog" 280 30 63
+    sleep 0.5
+    shot "render-settings-photo"
+    click_in_dialog "$dialog" 280 126 115
+    click_in_dialog "$dialog" 280 242 93
+    wait_until "Make Default writes Photo" settings_say "RenderMode=RAYTRACE"
+    wait_until "Make Default writes Still" settings_say "AntiAliasMode=HIGH"
+    xdotool key Escape
+    wait_until "Esc closes the render settings" window_gone "Render Settings"
+    wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    # "Preview..." at (186, 50); the top left light at (24, 100), Make Default at (192, 48).
+    click_in_dialog "$preferences" 244 211 57
+    wait_until "Preview... opens the preview settings" window_shown "Preview Settings"
+    dialog=$(windows_named "Preview Settings")
+    click_in_dialog "$dialog" 252 30 106
+    sleep 0.5
+    shot "preview-settings"
+    click_in_dialog "$dialog" 252 218 55
+    wait_until "Make Default writes the light" settings_say "DefaultLightSource=TOPLEFT"
+    xdotool key Escape
+    wait_until "Esc closes the preview settings" window_gone "Preview Settings"
+    wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    xdotool key Escape
+    wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
+}
+
 start_display() {
     # -noreset: without it the server resets when its last client leaves (between the
     # passes), and a program connecting meanwhile is refused.
@@ -653,11 +882,13 @@ wait_until "the frame starts maximized" bash -c \
     "xprop -id $frame _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT"
 shot "frame"
 check_preferences
+check_render_settings
 check_message_box
 check_help
 check_document_window
 check_script_without_figures
 check_character_window
+check_character_panels
 check_choreography_file
 step "exit with Alt+F4"
 exit_with_alt_f4

@@ -222,7 +222,7 @@ TEST(PatchFinder, ColourGroupGivesItsPatchAColour) {
         if (f.Ids(i) == std::set<std::int32_t>{b, c, d}) {
             ASSERT_NE(p.flags & PATCH_COLOR, 0);
             const auto* colour = static_cast<const PatchColor*>(p.material);
-            EXPECT_EQ(colour->color[2], 0.75f);
+            EXPECT_EQ(colour->color[0], 0.75f) << "the group's blue comes first";
             ++coloured;
         } else {
             EXPECT_EQ(p.material, nullptr);

@@ -63,9 +63,11 @@ TEST_F(PatchMaterialTest, ColourGroupsMatchThreeSidedPatchesInAnyOrder) {
         EXPECT_EQ(patch.material != nullptr, c.matches);
         EXPECT_EQ((patch.flags & PATCH_COLOR) != 0, c.matches);
         if (c.matches) {
+            // The group's red, green, blue become the surface order blue, green, red.
             const auto* colour = static_cast<const PatchColor*>(patch.material);
-            EXPECT_EQ(colour->color[0], 1.0f);
-            EXPECT_EQ(colour->color[2], 0.25f);
+            EXPECT_EQ(colour->color[0], 0.25f);
+            EXPECT_EQ(colour->color[1], 0.5f);
+            EXPECT_EQ(colour->color[2], 1.0f);
         }
         FreePatchMaterial(patch);
         EXPECT_EQ(patch.flags & PATCH_COLOR, 0);
@@ -109,7 +111,7 @@ TEST_F(PatchMaterialTest, AGroupWithNeitherColourNorMaterialPassesToTheNext) {
     const std::int32_t key[4] = {1, 2, 3, 4};
     PatchMaterial(key, groups, patch);
     ASSERT_NE(patch.material, nullptr);
-    EXPECT_EQ(static_cast<const PatchColor*>(patch.material)->color[0], 0.5f);
+    EXPECT_EQ(static_cast<const PatchColor*>(patch.material)->color[2], 0.5f) << "its red";
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 
 #include "base/HostPath.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -324,6 +327,58 @@ TEST_F(ChooseDialogs, FontDialogRunsTheHookAndGivesTheChosenFont) {
     EXPECT_EQ(font.lfWeight, FW_BOLD);
     EXPECT_EQ(font.lfItalic, 1);
     EXPECT_EQ(request.iPointSize, 200);
+}
+
+// Whether fontconfig has a font of the family in the format.
+bool HasFontOf(const char* family, const char* format) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>(format));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts != nullptr && fonts->nfont > 0;
+    FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+TEST_F(ChooseDialogs, TrueTypeOnlyListsTheTrueTypeFacesAndAMissingFaceComesBackAsShown) {
+    LOGFONT font{};
+    font.lfHeight = -13;
+    std::strcpy(font.lfFaceName, "No Such Face");
+    CHOOSEFONT request{};
+    request.lStructSize = sizeof request;
+    request.hwndOwner = owner;
+    request.lpLogFont = &font;
+    request.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_TTONLY;
+    std::vector<std::string> faces;
+    std::string shown;
+    seam::AnswerDialog({[&](HWND dialog) {
+        const LRESULT count = SendDlgItemMessage(dialog, 1136, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            char face[64] = {};
+            SendDlgItemMessage(dialog, 1136, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                               reinterpret_cast<LPARAM>(face));
+            faces.emplace_back(face);
+        }
+        shown = seam::ShownText(GetDlgItem(dialog, 1136));
+        seam::Click(GetDlgItem(dialog, IDOK), 4, 4);
+    }});
+    ASSERT_TRUE(ChooseFont(&request));
+    ASSERT_FALSE(faces.empty());
+    EXPECT_NE(std::find(faces.begin(), faces.end(), "DejaVu Sans"), faces.end());
+    for (const std::string& face : faces)
+        EXPECT_TRUE(HasFontOf(face.c_str(), "TrueType")) << face;
+    EXPECT_EQ(std::find(faces.begin(), faces.end(), "DejaVu Sans Condensed"), faces.end())
+        << "a family's other faces go by its name";
+    for (const char* other : {"Nimbus Sans", "URW Gothic", "C059"}) {
+        if (HasFontOf(other, "CFF") && !HasFontOf(other, "TrueType")) {
+            EXPECT_EQ(std::find(faces.begin(), faces.end(), other), faces.end()) << other;
+        }
+    }
+    EXPECT_EQ(shown, "DejaVu Sans");
+    EXPECT_STREQ(font.lfFaceName, "DejaVu Sans") << "the face the dialog showed";
 }
 
 } // namespace

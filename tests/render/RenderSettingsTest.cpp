@@ -175,3 +175,72 @@ TEST(AviOptions, DefaultsAndStoredValues) {
 }
 
 } // namespace
+
+namespace {
+
+// A rate of no frames a second would give a frame no time; the light starts as a sun.
+TEST(RenderSettingsStart, TheFrameRateIsAtLeastOneAndTheDefaultLightASun) {
+    test::ScopedSettings settings;
+    struct Case {
+        const char* stored;
+        std::uint16_t rate;
+    };
+    for (const Case& c : {Case{"0", 1}, Case{"-4", 1}, Case{"24", 24}}) {
+        SCOPED_TRACE(c.stored);
+        settings.Write(std::string("[RENDER]\nFrameRate=") + c.stored + "\nStep=0.5\n");
+        DefaultLight.type = kLightKlieg;
+        LoadSettings();
+        EXPECT_EQ(RenderFrameRate, c.rate);
+        EXPECT_EQ(DefaultLight.type, kLightSun);
+        // A fractional step stays.
+        EXPECT_FLOAT_EQ(GetChoreography()->RenderStep, 0.5f);
+    }
+}
+
+// What Make Default writes is what start-up reads back.
+TEST(RenderSettingsDefaults, WrittenDefaultsReadBackAsTheSameSettings) {
+    test::ScopedSettings settings;
+    FreeProjectList();
+    RenderDefaults d;
+    d.fileName = String("C:\\out\\shot.tga");
+    d.mode = kRenderZBuffer;
+    d.shading = kRenderPhong;
+    d.reflections = true;
+    d.alphaBuffer = true;
+    d.antiAlias = kRenderAntiAliasLow;
+    d.showDecals = true;
+    d.sizePreset = 5;
+    d.width = 720;
+    d.height = 486;
+    d.aspect = 0.909f;
+    d.frameRate = 25;
+    d.step = 2;
+    d.format = String("tga");
+    d.eyes = kRenderLeftEye;
+    ASSERT_TRUE(WriteRenderDefaults(d));
+    QuickRenderDefaults q;
+    q.photo = true;
+    q.shading = kRenderFlat;
+    q.shadows = true;
+    q.antiAlias = kRenderAntiAliasHigh;
+    q.lightSource = 8;
+    ASSERT_TRUE(WriteQuickRenderDefaults(q));
+
+    LoadSettings();
+    EXPECT_EQ(RenderOptions, kRenderZBuffer | kRenderPhong | kRenderReflections |
+                                 kRenderAntiAliasLow | kRenderShowDecals);
+    EXPECT_EQ(QuickRenderOptions,
+              kRenderRayTrace | kRenderFlat | kRenderShadows | kRenderAntiAliasHigh);
+    const ChoreographyRecord* scene = GetChoreography();
+    EXPECT_STREQ(scene->OutputName.CStr(), "C:\\out\\shot.tga");
+    EXPECT_EQ(scene->OutputBits & kOutputAlpha, kOutputAlpha);
+    EXPECT_EQ(OutputSizeMode, 5);
+    EXPECT_EQ(RenderWidth, 720);
+    EXPECT_EQ(RenderFrameRate, 25);
+    EXPECT_FLOAT_EQ(scene->RenderStep, 2.0f);
+    EXPECT_EQ(OutputFormat, kOutputTga);
+    EXPECT_EQ(scene->RenderFlags & (kRenderLeftEye | kRenderRightEye), kRenderLeftEye);
+    EXPECT_EQ(LightSourceOf(DefaultLight.direction), 8);
+}
+
+} // namespace

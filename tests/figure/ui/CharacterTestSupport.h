@@ -68,6 +68,26 @@ protected:
         return dynamic_cast<CharacterWindow*>(ActiveWindowObject());
     }
 
+    // A copy of the sample figure in a window of its own, the part selected and the Info
+    // panel open when asked; the figure's change bits and the message boxes so far are
+    // forgotten. Null when the window did not open.
+    CharacterWindow* OpenWalker(Figure** walker, const char* selected, bool infoPanel) {
+        *walker = AddWalker();
+        if (*walker == nullptr)
+            return nullptr;
+        CharacterWindow* window = Open(*walker);
+        if (window == nullptr)
+            return nullptr;
+        if (infoPanel && InfoPanelWindow() == nullptr)
+            window->SendCommand(1976);
+        window->editState->selected = Part(*walker, selected);
+        window->SelectionChanged();
+        Pump();
+        (*walker)->changeBits = 0;
+        win::seam::TakeShownMessageBoxes();
+        return window;
+    }
+
     // The segment of the model's base name.
     static Segment* Part(Figure* figure, const char* name) {
         return FindSegmentByName(String((std::string(name) + ".seg").c_str()), figure->root);

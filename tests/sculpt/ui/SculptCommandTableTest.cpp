@@ -206,6 +206,14 @@ std::vector<Case> Cases() {
          {"None Selected"},
          false,
          nullptr},
+        {"DecalList", 1156, Way::kMenu, nullptr, kSame, nullptr, kNone, false,
+         [](T&) {
+             EXPECT_EQ(seam::TakeUnanswered(), std::vector<std::string>{"dialog DlgDecalList"});
+         }},
+        {"MaterialList", 1158, Way::kMenu, nullptr, kSame, nullptr, kNone, false,
+         [](T&) {
+             EXPECT_EQ(seam::TakeUnanswered(), std::vector<std::string>{"dialog DlgMaterialList"});
+         }},
         {"Flatten", 1159, Way::kMenu, SelectCorner, kModeEdit, nullptr, kNone, false,
          [](T& t) {
              EXPECT_NE(t.box->editState->editFlags & FLATTEN_MODE, 0u);
@@ -394,6 +402,10 @@ std::vector<Case> Cases() {
              EXPECT_EQ(t.box->editState->selection.Count(), 2u);
              EXPECT_STREQ(t.box->editState->currentGroupName.CStr(), "lid");
          }},
+        {"DecalChoiceOfNoDecals", 10232, Way::kChoice, nullptr, kSame, nullptr, kNone, false,
+         [](T& t) { EXPECT_EQ(t.box->editState->currentDecal, nullptr); }},
+        {"MaterialChoiceOfNoMaterials", 10242, Way::kChoice, nullptr, kSame, nullptr, kNone, false,
+         [](T& t) { EXPECT_EQ(t.box->editState->currentColorGroup, nullptr); }},
         {"Preview", 10245, Way::kLeft, nullptr, kModePreview, "Quick", kNone, false, nullptr},
         {"PreviewSettings", 10245, Way::kRight, nullptr, kModeEdit, nullptr, kNone, false, nullptr},
 
@@ -529,6 +541,24 @@ std::vector<Case> Cases() {
          nullptr},
         {"Lathe", 10262, Way::kLeft, [](T& t) { t.MakeCurrent(2); }, kModeEdit, nullptr, kNone,
          true, [](T& t) { EXPECT_GT(Count(t), 20); }},
+        {"LatheSettings", 10262, Way::kRight, nullptr, kModeEdit, nullptr, kNone, false,
+         [](T&) {
+             EXPECT_EQ(seam::TakeUnanswered(), std::vector<std::string>{"dialog DlgLatheSettings"});
+         }},
+        {"ColorWithoutAGroup", 10263, Way::kLeft, SelectAllPoints, kModeEdit, nullptr,
+         {"No Material Selected"}, false, nullptr},
+        {"RemoveColor", 10263, Way::kRight, SelectAllPoints, kModeEdit, nullptr, kNone, true,
+         [](T& t) { EXPECT_TRUE(t.box->editState->selection.Empty()); }},
+        {"GlueWithoutADecalOffersTheDecalList", 10264, Way::kLeft, nullptr, kModeEdit, nullptr,
+         {"No Decal Selected.\n\nEdit the Decal List?"}, false,
+         [](T&) {
+             EXPECT_EQ(seam::TakeUnanswered().back(), "dialog DlgDecalList") << "Yes is the default";
+         }},
+        {"SizeWithoutADecalOffersTheDecalList", 10265, Way::kLeft, nullptr, kModeEdit, nullptr,
+         {"No Decal Selected.\n\nEdit the Decal List?"}, false,
+         [](T&) {
+             EXPECT_EQ(seam::TakeUnanswered().back(), "dialog DlgDecalList") << "Yes is the default";
+         }},
         {"Insert", 10266, Way::kLeft, [](T& t) { t.Type(kPointNumberField, "-2"); }, kSame, nullptr,
          kNone, true, [](T& t) { EXPECT_EQ(Count(t), 21); }},
         {"Scale", 10267, Way::kLeft, nullptr, kModeScale, "Scale", kNone, false, nullptr},
@@ -661,10 +691,10 @@ TEST(SculptCommandTable, EveryRowIsDriven) {
     std::set<std::uint16_t> driven;
     for (const Case& c : Cases())
         driven.insert(c.id);
-    // Driven by their own tests: the fields' commits, the segment list, Close, Quad View
-    // and Exit.
+    // Driven by their own tests: the fields' commits, the segment list, Close, Quad View,
+    // Exit and the Text tool.
     for (const std::uint16_t id : {10271, 10276, 10277, 10278, 10283, 10284, 10285, 10291, 10292,
-                                   10293, 10298, 10299, 10300, 10301, 1172, 1963, 1990})
+                                   10293, 10298, 10299, 10300, 10301, 1172, 1963, 1990, 10269})
         driven.insert(id);
     for (const SculptWindow::CommandRow& row : SculptWindow::CommandTable())
         EXPECT_EQ(driven.count(row.id), 1u) << row.id;

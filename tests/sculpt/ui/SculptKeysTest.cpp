@@ -90,13 +90,19 @@ std::vector<KeyCase> KeyCases() {
          [](T& t) { EXPECT_FALSE(t.box->editState->selection.Empty()); }},
         {"CtrlCCopies", 'C', kCtrl, [](T& t) { t.window->SendCommand(1136); }, kModeEdit, kNone,
          [](T&) { EXPECT_NE(PasteBuffer, nullptr); }},
-        // The colour, text and decal tools come with their dialogs: their keys do nothing yet.
-        {"CLeavesTheColourToolUp", 'C', 0, nullptr, kModeEdit, kNone,
-         [](T&) { EXPECT_FALSE(T::Pressed(kColorTool)); }},
-        {"FLeavesTheTextToolUp", 'F', 0, nullptr, kModeEdit, kNone,
-         [](T&) { EXPECT_FALSE(T::Pressed(kTextTool)); }},
-        {"WLeavesTheSizeDecalToolUp", 'W', 0, nullptr, kModeEdit, kNone,
-         [](T&) { EXPECT_FALSE(T::Pressed(kSizeDecalTool)); }},
+        {"CAsksForAColourGroupAndLeavesTheColourToolUp", 'C', 0, nullptr, kModeEdit,
+         {"No Material Selected"}, [](T&) { EXPECT_FALSE(T::Pressed(kColorTool)); }},
+        {"FOpensTheFontDialogAndLeavesTheTextToolUp", 'F', 0, nullptr, kModeEdit, kNone,
+         [](T&) {
+             EXPECT_FALSE(T::Pressed(kTextTool));
+             EXPECT_EQ(seam::TakeUnanswered().back(), "dialog #1543") << "Cancel is the default";
+         }},
+        {"WWithoutADecalOffersTheDecalList", 'W', 0, nullptr, kModeEdit,
+         {"No Decal Selected.\n\nEdit the Decal List?"},
+         [](T&) {
+             EXPECT_FALSE(T::Pressed(kSizeDecalTool));
+             EXPECT_EQ(seam::TakeUnanswered().back(), "dialog DlgDecalList") << "Yes is the default";
+         }},
         {"BracketsMoveThroughTheStack", win::VK_OEM_4, 0, [](T& t) { t.MakeCurrent(4); }, kSame,
          kNone,
          [](T& t) {
@@ -154,8 +160,20 @@ std::vector<KeyCase> KeyCases() {
              t.Point(2)->position->x = 7.0f;
          },
          kModeEdit, kNone, [](T& t) { EXPECT_EQ(t.Point(2)->position->x, 40.0f); }},
-        {"VLeavesTheGlueToolUp", 'V', 0, nullptr, kModeEdit, kNone,
-         [](T&) { EXPECT_FALSE(T::Pressed(kGlueDecalTool)); }},
+        {"CtrlDOpensTheDecalList", 'D', kCtrl, nullptr, kSame, kNone,
+         [](T&) {
+             EXPECT_EQ(seam::TakeUnanswered(), std::vector<std::string>{"dialog DlgDecalList"});
+         }},
+        {"CtrlMOpensTheMaterialList", 'M', kCtrl, nullptr, kSame, kNone,
+         [](T&) {
+             EXPECT_EQ(seam::TakeUnanswered(), std::vector<std::string>{"dialog DlgMaterialList"});
+         }},
+        {"VWithoutADecalOffersTheDecalList", 'V', 0, nullptr, kModeEdit,
+         {"No Decal Selected.\n\nEdit the Decal List?"},
+         [](T&) {
+             EXPECT_FALSE(T::Pressed(kGlueDecalTool));
+             EXPECT_EQ(seam::TakeUnanswered().back(), "dialog DlgDecalList") << "Yes is the default";
+         }},
         {"CtrlVPastes", 'V', kCtrl, nullptr, kSame, {"Nothing In Paste Buffer."}, nullptr},
         {"XBreaks",
          'X',
