@@ -410,7 +410,8 @@ check_character_window() {
     shot "figure-dialog"
     xdotool key Return
     wait_until "OK closes the figure dialog" window_gone "Add Character To Path"
-    # The scene draws the figure it took before it takes keys again.
+    # The scene poses and draws the figure it took under the busy cursor; a key pressed
+    # before it is done can go unnoticed.
     sleep 2
     xdotool key F2
     wait_until "F2 shows the figure, selected from its root" colour_shown "$magenta" 200
@@ -590,6 +591,7 @@ check_character_panels() {
     wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
     xdotool key Return
     wait_until "OK closes the figure dialog" window_gone "Add Character To Path"
+    sleep 2
     xdotool key F2
     wait_until "F2 shows the figure" colour_shown "$magenta" 200
     read_frame_geometry
@@ -683,6 +685,7 @@ check_character_panels() {
     wait_until "F6 opens the figure dialog again" window_shown "Add Character To Path"
     xdotool key Return
     wait_until "OK closes it" window_gone "Add Character To Path"
+    sleep 2
     xdotool key F2
     wait_until "F2 shows the figure again" colour_shown "$magenta" 200
     sleep 1
