@@ -5,6 +5,7 @@
 
 #include "app/View.h"
 #include "base/String.h"
+#include "base/TemplateSettings.h"
 #include "material/ui/ImageDib.h"
 #include "platform/Gdi.h"
 
@@ -28,17 +29,12 @@ struct PanelSpec {
 };
 
 // The picture, or numbered sequence of pictures, shown behind one view number of a window.
-struct TemplateImage {
+struct TemplateImage : TemplateSettings {
     TemplateImage() = default;
     TemplateImage(const TemplateImage&) = delete;
     TemplateImage& operator=(const TemplateImage&) = delete;
     ~TemplateImage();
 
-    String fileName; // empty: no template
-    // Where the picture sits in the view's model plane.
-    std::int32_t offsetX = 0;
-    std::int32_t offsetY = 0;
-    float scale = 1.0f;
     // The screen rectangle it covers, and the part of the bitmap drawn there.
     std::int16_t destinationX = 0;
     std::int16_t destinationY = 0;
@@ -51,13 +47,6 @@ struct TemplateImage {
     // Of the picture last loaded.
     std::int16_t imageWidth = 0;
     std::int16_t imageHeightLess1 = 0;
-    // The sequence settings.
-    std::int16_t wait = 0;
-    std::int16_t start = 0;
-    std::int16_t end = 0;
-    std::int16_t step = 0;
-    std::int16_t hold = 0;
-    std::uint16_t playMode = 0;
     ImageDib bitmap;
     // Holds the bitmap while a picture is loaded; null otherwise.
     win::HDC memoryDc = nullptr;
@@ -65,14 +54,6 @@ struct TemplateImage {
 
     // Gives the memory DC back, putting its first bitmap back in first.
     void ReleaseMemoryDc();
-};
-
-// The output frame of a camera view as the scene lays it out in the window, in pixels.
-struct CameraFrameBox {
-    float left = 0.0f;
-    float top = 0.0f;
-    float width = 0.0f;
-    float height = 0.0f;
 };
 
 class DocumentView : public View {

@@ -58,6 +58,10 @@ void WriteViewLines(std::FILE* file, const ViewState& view) {
                  static_cast<double>(view.eyeDistance), static_cast<double>(view.verticalScale),
                  static_cast<double>(view.focalLength));
     WriteNewline(file);
+    WriteAngleAndZoomLines(file, view);
+}
+
+void WriteAngleAndZoomLines(std::FILE* file, const ViewState& view) {
     const Vector3& a = view.angles;
     const Vector3& b = view.birdsEyeAngles;
     CLocalePrint(file, "%g %g %g %g %g %g %g %g %g", static_cast<double>(a.x),
@@ -78,6 +82,11 @@ bool ReadViewLines(std::FILE* file, ViewState& view, std::int16_t* viewNumber, V
         CLocaleScan(line, "%hd %f %f %f %f %f %f", viewNumber, &view.zoom, &view.panX, &view.panY,
                     &view.eyeDistance, &view.verticalScale, &view.focalLength) != 7)
         return false;
+    return ReadAngleAndZoomLines(file, view, camera);
+}
+
+bool ReadAngleAndZoomLines(std::FILE* file, ViewState& view, Vector3* camera) {
+    char line[kTextLineSize];
     Vector3 birdsEye;
     if (!ReadLine(file, line) ||
         CLocaleScan(line, "%f %f %f %f %f %f %f %f %f", &view.angles.x, &view.angles.y,

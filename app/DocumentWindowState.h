@@ -23,6 +23,10 @@ int PlacementExtent(std::int32_t from, std::int32_t to);
 
 // The view lines of a block, CameraPosition among them.
 void WriteViewLines(std::FILE* file, const ViewState& view);
+// Their last ten lines alone: the angles with the camera position and the Bird's Eye angles,
+// and the nine saved zooms; the direction window writes its own view line before them.
+void WriteAngleAndZoomLines(std::FILE* file, const ViewState& view);
+bool ReadAngleAndZoomLines(std::FILE* file, ViewState& view, Vector3* camera);
 // The same read back into the view (its number into *viewNumber, unchecked) and the camera
 // position into *camera; false when a line is missing or short. The view may be changed
 // part way then.

@@ -20,6 +20,10 @@ public:
     void DrawCircle(std::int16_t x, std::int16_t y, std::int16_t radius) override {
         window.DrawCircle(x, y, radius);
     }
+    void RoundRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                   std::int16_t cornerWidth, std::int16_t cornerHeight) override {
+        window.RoundRect(left, top, right, bottom, cornerWidth, cornerHeight);
+    }
     int GetRop2() override { return window.GetRop2(); }
     void SetRop2(int mode) override { window.SetRop2(mode); }
     std::uint32_t PenColor() override { return window.penColor; }

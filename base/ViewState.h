@@ -75,6 +75,16 @@ struct DepthTiles {
     std::uint16_t** pickIds = nullptr;
 };
 
+// The output frame of a camera view as the scene lays it out in the window, in pixels, and
+// its scale: the frame's width over 640.
+struct CameraFrameBox {
+    float left = 0.0f;
+    float top = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    float scale = 1.0f;
+};
+
 struct ViewState {
     // The rectangle that drawing and rendering cover, in client coordinates, right and
     // bottom included.

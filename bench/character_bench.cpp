@@ -7,6 +7,7 @@
 // segment wears a tube of three splines of five points.
 
 #include "base/ViewState.h"
+#include "bench/TubeFigure.h"
 #include "figure/Figure.h"
 #include "figure/FigureDrawing.h"
 #include "figure/FigureEditState.h"
@@ -28,60 +29,11 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr float kBone = 20.0f;
-
-// A tube hanging down from the joint: three splines a third of a turn apart.
-void MakeTube(Segment* s) {
-    s->baseSplines = NewSegmentFileEntry(String("tube.seg"), &s->pivot);
-    std::int32_t id = 1;
-    for (int spline = 0; spline < 3; ++spline) {
-        const double around = 2.0943951 * spline;
-        ControlPoint** first = AppendEmptySpline(s->baseSplines);
-        ControlPoint* last = nullptr;
-        for (int i = 0; i < 5; ++i) {
-            const float radius = 4.0f - 0.5f * static_cast<float>(i);
-            last = InsertControlPoint(last, {static_cast<float>(radius * std::cos(around)),
-                                             -kBone * static_cast<float>(i) / 4.0f,
-                                             static_cast<float>(radius * std::sin(around))});
-            last->id = id++;
-            if (i == 0)
-                *first = last;
-        }
-    }
-    CopySplineList(*s->baseSplines, &s->displaySplines);
-    UpdateSplines(s->displaySplines);
-    SplineListBounds(s->displaySplines, s->boundsMin, s->boundsMax, false);
-}
-
-Segment* NewSegment(Segment* parent, const Vector3& position) {
-    auto* s = new Segment;
-    s->baseMatrix = IdentityMatrix;
-    s->scale = UnitScale;
-    s->position = position;
-    s->rotation = Vector3{8.0f, 20.0f, 0.0f};
-    s->displayMode = kDisplayCurved;
-    s->fileName = String("tube.seg");
-    MakeTube(s);
-    if (parent != nullptr)
-        AppendChild(parent, s);
-    return s;
-}
 
 class BenchFigure {
 public:
     BenchFigure() {
-        Segment* body = NewSegment(nullptr, ZeroVector);
-        figure = new Figure(body, String("bench.fig"));
-        figure->topFigure = figure;
-        NewSegment(body, Vector3{0, 15, 0});
-        for (const auto& [length, x] : {std::pair{4, 10.0f}, {4, -10.0f}, {10, 5.0f}, {10, -5.0f}}) {
-            Segment* parent = body;
-            for (int i = 0; i < length; ++i) {
-                parent = NewSegment(parent, i == 0 ? Vector3{x, -5, 0} : Vector3{0, -kBone, 0});
-                if (i == 0 && length == 10 && branch == nullptr)
-                    branch = parent;
-            }
-        }
+        figure = bench::NewTubeFigure(&branch);
         view.TakeClientRect(0, 0, kWidth, kHeight);
         view.SetViewRotation(kViewFront);
         ZoomToFitFigure(view, figure, false, 1.0f);
@@ -129,12 +81,12 @@ void BM_DragStep(benchmark::State& state) {
     const FigureEditState& edit = *bench.figure->editState;
     float dx = 1.0f / bench.view.zoom;
     for (auto _ : state) {
-        bench.Draw(canvas, edit.parent, bench.branch, edit.parentMatrix, edit.parentScale,
-                   kHintBox, MarkerMode::kErase);
+        bench.Draw(canvas, edit.parent, bench.branch, edit.parentMatrix, edit.parentScale, kHintBox,
+                   MarkerMode::kErase);
         bench.branch->position.x += dx;
         dx = -dx;
-        bench.Draw(canvas, edit.parent, bench.branch, edit.parentMatrix, edit.parentScale,
-                   kHintBox, MarkerMode::kDraw);
+        bench.Draw(canvas, edit.parent, bench.branch, edit.parentMatrix, edit.parentScale, kHintBox,
+                   MarkerMode::kDraw);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "base/Ini.h"
 #include "base/ViewState.h"
 
+#include <cstdio>
+
 std::uint32_t DirectionDisplayFlags = 0;
 float DirectionGridSpacing = 200.0f;
 
@@ -27,4 +29,16 @@ void LoadDirectionPrefs() {
     SetFlag(&DirectionDisplayFlags, kDirectionCameraCone, "CameraCone", true);
     SetFlag(&DirectionDisplayFlags, kDirectionGrid, "Grid", true);
     ReadIniFloat("DIRECTION", "GridSpacing", 200.0f, &DirectionGridSpacing);
+}
+
+void WriteDirectionDefaults(const DirectionDefaults& defaults) {
+    WriteIniSwitch("DIRECTION", "LightCones", defaults.lightCones);
+    WriteIniSwitch("DIRECTION", "FogCones", defaults.fogCones);
+    WriteIniSwitch("DIRECTION", "TVSafe", defaults.tvSafe);
+    WriteIniSwitch("DIRECTION", "TitleSafe", defaults.titleSafe);
+    WriteIniSwitch("DIRECTION", "Grid", defaults.grid);
+    WriteIniSwitch("DIRECTION", "CameraCone", defaults.cameraCone);
+    char spacing[8];
+    std::snprintf(spacing, sizeof spacing, "%hd", defaults.gridSpacing);
+    WriteIniString("DIRECTION", "GridSpacing", spacing);
 }

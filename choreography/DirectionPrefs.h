@@ -1,12 +1,17 @@
 #pragma once
-// The DIRECTION settings the direction windows draw with, read at start-up.
+// The DIRECTION settings the direction windows draw with, read at start-up, and the defaults
+// the preferences dialog writes.
 
 #include <cstdint>
 
-// DirectionDisplayFlags bits set from the settings.
+// DirectionDisplayFlags bits.
+inline constexpr std::uint32_t kDirectionHideUnselected = 0x1;
+// The axis limits of path moves: X, Y and Z.
+inline constexpr std::uint32_t kDirectionAxisLimits = 0x2 | 0x4 | 0x8;
 inline constexpr std::uint32_t kDirectionRotoscope = 0x10;
 inline constexpr std::uint32_t kDirectionFogCones = 0x20;
 inline constexpr std::uint32_t kDirectionLightCones = 0x80;
+inline constexpr std::uint32_t kDirectionCurrentPointMarked = 0x100;
 inline constexpr std::uint32_t kDirectionGrid = 0x200;
 inline constexpr std::uint32_t kDirectionCameraCone = 0x800;
 
@@ -17,3 +22,16 @@ extern float DirectionGridSpacing;
 // DirectionDisplayFlags, `TVSafe` (ON) and `TitleSafe` (OFF) into ViewDisplayFlags, and
 // `GridSpacing` (200.0). A switch is on only when it reads exactly "ON".
 void LoadDirectionPrefs();
+
+// What Make Default of the preferences dialog writes.
+struct DirectionDefaults {
+    bool lightCones = true;
+    bool fogCones = true;
+    bool tvSafe = true;
+    bool titleSafe = false;
+    bool grid = true;
+    bool cameraCone = true;
+    std::int16_t gridSpacing = 200;
+};
+// The six switches as "ON" or "OFF" and `GridSpacing` as a whole number.
+void WriteDirectionDefaults(const DirectionDefaults& defaults);

@@ -3,6 +3,11 @@
 #include "action/ChannelSet.h"
 
 DynamicsRecord::~DynamicsRecord() {
+    while (ranges != nullptr) {
+        DynamicsRange* range = ranges;
+        ranges = range->next;
+        delete range;
+    }
     FreeChannelSet(&channels, PoolFreeScene);
 }
 

@@ -10,6 +10,8 @@
 #include "choreography/FixedPoints.h"
 #include "choreography/Light.h"
 #include "choreography/Path.h"
+#include "choreography/WindowBlocks.h"
+#include "choreography/WindowState.h"
 #include "figure/Figure.h"
 #include "figure/SegmentTree.h"
 
@@ -162,6 +164,8 @@ void ClearSceneRecord() {
         FreeLight(light);
     }
     FreePaths(&scene->Paths);
+    FreeSnapshotList(&SnapshotList);
+    FreeKeptWindowBlocks();
     SelectedPath = nullptr;
     SelectedLight = nullptr;
     SelectedFigure = nullptr;

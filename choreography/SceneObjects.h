@@ -32,7 +32,8 @@ float ComputeChoreographyLength();
 
 // Frees everything the scene holds: the loaded actions, muscles and spines, the fixed
 // points, the path point selection, the figures with their trees, sets and scripts, the
-// camera and target sets, the lights and the paths; the selection becomes empty.
+// camera and target sets, the lights and the paths, the snapshots and the kept window blocks;
+// the selection becomes empty.
 void ClearSceneRecord();
 // Frees a figure list with everything each figure holds, sub-figures first.
 void FreeSceneFigures(Figure** list);

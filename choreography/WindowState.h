@@ -1,9 +1,13 @@
 #pragma once
-// The saved state of one document window in a snapshot, and the camera position the
-// windows save beside their views.
+// The saved state of one document window in a snapshot, the snapshots of the open scene,
+// and the camera position the windows save beside their views.
 //
 // Each window kind fills the fields it has and reads them back; the record knows nothing of
-// windows, so its placement is a plain copy of the system's placement record.
+// windows, so its placement is a plain copy of the system's placement record. A record's text
+// is eight lines: the segment, figure and action file names, the kind and indexes, the
+// placement, the view values, the nine saved zooms on one line, and the angles with the
+// camera position and the Bird's Eye angles (third first). An empty name is written
+// "(null)", which reads back empty.
 
 #include "base/Memory.h"
 #include "base/String.h"
@@ -12,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // Where the camera stands when it follows no path; zero at start.
 extern Vector3 CameraPosition;
@@ -32,6 +37,14 @@ struct WindowPlacementValues {
     std::int32_t normalRight = 0;
     std::int32_t normalBottom = 0;
 };
+
+// The show command of a maximized window.
+inline constexpr std::uint32_t kShowMaximizedCommand = 3;
+
+// The placement as one line: flags, show command, then eight positions ("%u %u %d ...").
+void WritePlacementValues(std::FILE* file, const WindowPlacementValues& p);
+// The ten values from the text; false when fewer scan. The length becomes 44.
+bool ScanPlacementValues(const char* text, WindowPlacementValues* p);
 
 struct WindowStateRecord {
     // From the main pool, zero-filled; null when it cannot be had.
@@ -63,3 +76,40 @@ struct WindowStateRecord {
     Vector3 birdsEyeAngles;
     Vector3 cameraPosition;
 };
+
+// Writes the record's eight lines.
+void WriteWindowStateRecord(std::FILE* file, const WindowStateRecord& record);
+// Reads them into the record; false when a line is missing or short of values (the zoom
+// line needs at least nine). The record may be partly filled then.
+bool ReadWindowStateRecord(std::FILE* file, WindowStateRecord* record);
+
+// A named set of window records, taken on request and recalled later.
+struct Snapshot : PoolRecord {
+    ~Snapshot();
+
+    Snapshot* next = nullptr;
+    WindowStateRecord* records = nullptr; // owned
+    String name;
+};
+
+// The snapshots of the open scene, in the order they were added.
+extern Snapshot* SnapshotList;
+
+// A new empty snapshot of the name at the end of the list; null when out of memory.
+Snapshot* AppendSnapshot(Snapshot** list, const String& name);
+// A new record at the end of the snapshot's records, every field zero; null when out of
+// memory.
+WindowStateRecord* AppendWindowRecord(Snapshot* snapshot);
+// Unlinks the snapshot from the list and frees it with its records.
+void RemoveSnapshot(Snapshot** list, Snapshot* snapshot);
+void FreeSnapshotList(Snapshot** list);
+// The n-th snapshot from 0; null past the end.
+Snapshot* NthSnapshot(Snapshot* list, int n);
+int SnapshotCount(const Snapshot* list);
+
+// The snapshot section: the count, then per snapshot its name, its record count and its
+// records.
+void WriteSnapshots(std::FILE* file, const Snapshot* list);
+// Appends the section's snapshots to the list. False at the first that cannot be read or
+// made; that one is dropped, those before it stay.
+bool ReadSnapshots(std::FILE* file, Snapshot** list);

@@ -1,6 +1,7 @@
 #include "geometry/ViewCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -92,6 +93,43 @@ void MemoryCanvas::DrawCircle(std::int16_t x, std::int16_t y, std::int16_t radiu
             --dx;
             error += 2 * (dy - dx) + 1;
         }
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    for (const auto& [px, py] : points)
+        Plot(px, py);
+}
+
+// Each pixel once, so that XOR undoes it: the four corner arcs sampled finely enough to touch
+// every pixel, the straight edges between them.
+void MemoryCanvas::RoundRect(std::int16_t left, std::int16_t top, std::int16_t right,
+                             std::int16_t bottom, std::int16_t cornerWidth,
+                             std::int16_t cornerHeight) {
+    const int x1 = right - 1;
+    const int y1 = bottom - 1;
+    if (x1 < left || y1 < top)
+        return;
+    const double rx = std::min(std::max(cornerWidth, std::int16_t{0}) / 2.0, (x1 - left) / 2.0);
+    const double ry = std::min(std::max(cornerHeight, std::int16_t{0}) / 2.0, (y1 - top) / 2.0);
+    std::vector<std::pair<int, int>> points;
+    const int steps = static_cast<int>(4 * (rx + ry)) + 1;
+    const double corners[4][2] = {
+        {left + rx, top + ry}, {x1 - rx, top + ry}, {x1 - rx, y1 - ry}, {left + rx, y1 - ry}};
+    const int signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i <= steps; ++i) {
+            const double t = 1.5707963267948966 * i / steps;
+            points.emplace_back(
+                static_cast<int>(std::lround(corners[c][0] + signs[c][0] * rx * std::cos(t))),
+                static_cast<int>(std::lround(corners[c][1] + signs[c][1] * ry * std::sin(t))));
+        }
+    for (int x = static_cast<int>(std::lround(left + rx)); x <= std::lround(x1 - rx); ++x) {
+        points.emplace_back(x, top);
+        points.emplace_back(x, y1);
+    }
+    for (int y = static_cast<int>(std::lround(top + ry)); y <= std::lround(y1 - ry); ++y) {
+        points.emplace_back(left, y);
+        points.emplace_back(x1, y);
     }
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());

@@ -23,6 +23,11 @@ public:
                              std::int16_t bottom) = 0;
     // The ellipse from (x - radius, y - radius) to (x + radius, y + radius).
     virtual void DrawCircle(std::int16_t x, std::int16_t y, std::int16_t radius) = 0;
+    // The outline of the rectangle with its corners rounded by quarter ellipses of the
+    // corner width and height.
+    virtual void RoundRect(std::int16_t left, std::int16_t top, std::int16_t right,
+                           std::int16_t bottom, std::int16_t cornerWidth,
+                           std::int16_t cornerHeight) = 0;
     virtual int GetRop2() = 0;
     virtual void SetRop2(int mode) = 0;
     virtual std::uint32_t PenColor() = 0;
@@ -58,6 +63,8 @@ public:
     void OutlineRect(std::int16_t left, std::int16_t top, std::int16_t right,
                      std::int16_t bottom) override;
     void DrawCircle(std::int16_t x, std::int16_t y, std::int16_t radius) override;
+    void RoundRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                   std::int16_t cornerWidth, std::int16_t cornerHeight) override;
     int GetRop2() override { return rop; }
     void SetRop2(int mode) override { rop = mode; }
     std::uint32_t PenColor() override { return pen; }

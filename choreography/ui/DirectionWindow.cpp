@@ -5,24 +5,47 @@
 #include "app/ButtonBar.h"
 #include "app/CustomCursor.h"
 #include "app/DialogLibrary.h"
+#include "app/FileDialogs.h"
 #include "app/Help.h"
 #include "app/MdiManagement.h"
 #include "app/MessageBoxes.h"
+#include "app/Polls.h"
 #include "app/ProgramHandles.h"
+#include "app/ViewDrawScope.h"
 #include "app/WindowHelp.h"
+#include "base/ErrorLog.h"
 #include "base/Ini.h"
 #include "base/StringTable.h"
 #include "base/ViewState.h"
+#include "choreography/ActionScript.h"
 #include "choreography/Choreography.h"
+#include "choreography/ChoreographyFile.h"
+#include "choreography/DirectionPrefs.h"
+#include "choreography/DirectionView.h"
 #include "choreography/FixedPoints.h"
+#include "choreography/Light.h"
+#include "choreography/Path.h"
+#include "choreography/SceneDrawing.h"
 #include "choreography/SceneObjects.h"
+#include "choreography/ScenePose.h"
+#include "choreography/WindowBlocks.h"
+#include "choreography/WindowState.h"
 #include "choreography/ui/AddCharacterDialog.h"
+#include "choreography/ui/DirectionFiles.h"
 #include "choreography/ui/FixControlPointDialog.h"
 #include "choreography/ui/ScriptDialog.h"
+#include "choreography/ui/Snapshots.h"
+#include "figure/AttributeFile.h"
 #include "figure/Figure.h"
+#include "figure/FigureFile.h"
 #include "figure/SegmentEdit.h"
 #include "figure/SurfacePasteBuffer.h"
 #include "figure/ui/CharacterWindow.h"
+#include "geometry/ControlPoint.h"
+#include "geometry/Tangents.h"
+#include "material/ImageCache.h"
+#include "material/MaterialRegistry.h"
+#include "render/ParticleEmitterList.h"
 
 #include "platform/Gdi.h"
 #include "platform/Keyboard.h"
@@ -32,6 +55,8 @@
 
 ::TemplateImage CameraTemplateImage;
 ::TemplateImage DirectionTemplateImages[6];
+bool NoDirectionWindowRestored = false;
+std::int16_t PendingUndoKind = 0;
 
 namespace {
 
@@ -42,6 +67,9 @@ constexpr std::uint16_t kOpenButton = 10702;
 constexpr std::uint16_t kSaveCommand = 1994;
 constexpr std::uint16_t kSaveButton = 10703;
 constexpr std::uint16_t kSaveAsCommand = 1992;
+constexpr std::uint16_t kNewWindowCommand = 1630;
+constexpr std::uint16_t kPreferencesCommand = 1602;
+constexpr std::uint16_t kSnapshotCommand = 1965;
 constexpr std::uint16_t kGlobalCommand = 1968;
 constexpr std::uint16_t kExitCommand = 1990;
 constexpr std::uint16_t kCloseCommand = 1632;
@@ -63,15 +91,21 @@ constexpr std::uint16_t kNoFigures = 519;
 
 constexpr std::uint16_t kDirectionTitle = 302;
 constexpr std::uint16_t kFirstViewName = 308;
-constexpr std::uint16_t kTroubleOpening = 192;
 constexpr std::uint16_t kTroubleSaving = 193;
 constexpr std::uint16_t kChoreographyPromptStart = 247;
 constexpr std::uint16_t kChangedPromptEnd = 271;
 constexpr std::uint16_t kCantOpenFigureWindow = 134;
 constexpr std::uint16_t kNoFigureSelected = 245;
 
+constexpr std::uint16_t kModeHelpStart = 400;
+constexpr std::uint16_t kLowMemoryMessage = 3;
+
 constexpr std::int16_t kResultWindowNotCreated = 106;
+constexpr std::int16_t kResultOutOfMemory = 107;
 constexpr std::int16_t kResultCannotLoad = 109;
+constexpr std::int16_t kResultNoFile = 111;
+constexpr std::int16_t kUndoMove = 1;
+constexpr std::int16_t kUndoAdd = 3;
 constexpr std::int16_t kToolModeEdit = 11;
 constexpr std::uint8_t kChoreographyFresh = 0x8;
 constexpr float kNewZoom = 0.25f;
@@ -89,35 +123,14 @@ void ForgetSceneChanges() {
     ClearFiguresChanged(GetChoreography()->Figures);
 }
 
-void ResetScene(DirectionWindow* window) {
-    for (::TemplateImage& picture : DirectionTemplateImages) {
-        picture.ReleaseMemoryDc();
-        FreeImageDib(&picture.bitmap);
-        picture.fileName = String();
-    }
-    CameraTemplateImage.ReleaseMemoryDc();
-    FreeImageDib(&CameraTemplateImage.bitmap);
-    CameraTemplateImage.fileName = String();
-    window->ClearDocument();
-    window->SetModified(false);
-    DirectionFrame = 1.0f;
-}
-
 void NewChoreographyDefaults(DirectionWindow* window) {
-    for (float& saved : window->savedZoom) {
-        saved = kNewZoom;
-    }
+    window->SetDefaultView();
     ToolMode = kToolModeEdit;
-    window->angles = Vector3{90.0f, 0.0f, 0.0f};
-    window->birdsEyeAngles = Vector3{30.0f, 0.0f, 30.0f};
-    window->SetViewRotation(kViewTop);
-    window->viewNumber = kViewTop;
-    window->focalLength = 0.0f;
-    window->panX = 0.0f;
-    window->panY = 0.0f;
-    window->verticalScale = 1.0f;
-    window->zoom = kNewZoom;
     ChoreographyRecord* scene = GetChoreography();
+    SelectedLight = nullptr;
+    SelectedFigure = nullptr;
+    CameraPosition = Vector3{0.0f, 1000.0f, -1000.0f};
+    DirectionDisplayFlags |= kDirectionAxisLimits;
     std::int16_t frames = 30;
     ReadIniShort("DIRECTION", "DefaultFrames", 30, &frames);
     scene->Length = frames;
@@ -125,6 +138,15 @@ void NewChoreographyDefaults(DirectionWindow* window) {
     scene->RenderEnd = static_cast<float>(frames);
     CurrentFrame = 1.0f;
     DirectionFrame = 1.0f;
+}
+
+// The first path, light and figure of the scene are the selected ones.
+void SelectFirstSceneItems() {
+    ChoreographyRecord* scene = GetChoreography();
+    SelectedFigure = scene->Figures;
+    SelectedLight = scene->Lights;
+    SelectedPath = scene->Paths;
+    DirectionDisplayFlags |= kDirectionAxisLimits;
 }
 
 // Yes, No or Cancel on the changed scene.
@@ -178,28 +200,45 @@ void DirectionWindow::OnCommand(WinMessage* message) {
     switch (command) {
     case kNewCommand:
     case kNewButton:
+        // The new scene is named when it is first saved.
         if (SceneChanged() && !CanClose()) {
             return;
         }
         ForgetSceneChanges();
-        ChoreographyChanged |= kChoreographyFresh;
         NewChoreography();
+        ChoreographyChanged |= kChoreographyFresh;
         return;
     case kOpenCommand:
     case kOpenButton:
         if (SceneChanged() && !CanClose()) {
             return;
         }
-        OpenChoreography();
+        ForgetSceneChanges();
+        if (OpenChoreography() == 0) {
+            ChoreographyChanged |= kChoreographyFresh;
+        }
         return;
+    // A save that fails leaves the scene as changed as it was: an untouched one is not asked
+    // about later, a changed one still is.
     case kSaveCommand:
     case kSaveButton:
-    case kSaveAsCommand:
-        // A save that fails leaves the scene as changed as it was: an untouched one is not
-        // asked about later.
         if (!SaveChoreography()) {
             MessageBoxById(kProductCaption, kTroubleSaving, kBoxInformation);
         }
+        return;
+    case kSaveAsCommand:
+        if (!SaveChoreographyAs()) {
+            MessageBoxById(kProductCaption, kTroubleSaving, kBoxInformation);
+        }
+        return;
+    case kNewWindowCommand:
+        NewDirectionWindow();
+        return;
+    case kPreferencesCommand:
+        RunDialog(FrameWindow(), PreferencesDlgProc, "DlgDirectPrefs");
+        return;
+    case kSnapshotCommand:
+        RunDialog(FrameWindow(), SnapshotDlgProc, "DlgSnapShot");
         return;
     case kGlobalCommand:
         RunDialog(FrameWindow(), GlobalSettingsDlgProc, "DlgGlobalSettings");
@@ -294,9 +333,24 @@ void DirectionWindow::EditSelectedFigure() {
 }
 
 void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
-    if (virtualKey == 'L' && (MouseKeyState & kMouseCtrl) != 0) {
-        SendCommand(kScriptCommand);
-        return;
+    if ((MouseKeyState & kMouseCtrl) != 0) {
+        switch (virtualKey) {
+        case 'L':
+            SendCommand(kScriptCommand);
+            return;
+        case 'H':
+            SendCommand(kSnapshotCommand);
+            return;
+        case 'P':
+            SendCommand(kPreferencesCommand);
+            return;
+        default:
+            if (virtualKey >= '1' && virtualKey <= '9') {
+                RecallSnapshot(virtualKey - '1');
+                return;
+            }
+            break;
+        }
     }
     switch (virtualKey) {
     case win::VK_ESCAPE:
@@ -317,16 +371,8 @@ void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
     }
 }
 
-// The scene's lights and paths are freed here (ClearSceneRecord) once this window reads and
-// writes scenes; until then the code that puts them in the scene frees them.
 void DirectionWindow::ClearDocument() {
-    // No window may be left showing a figure that goes.
-    CloseFigureWindows();
-    FreeSceneFigures(&GetChoreography()->Figures);
-    SelectedFigure = nullptr;
-    // Buffered surfaces point at the scene's materials.
-    ClearSurfacePasteBuffer();
-    ClearSegmentPasteBuffer();
+    ClearScene();
 }
 
 bool DirectionWindow::CanClose() {
@@ -365,8 +411,104 @@ void DirectionWindow::OnClose() {
     CloseAllDocumentWindows();
 }
 
+void DirectionWindow::OnSize() {
+    DocumentView::OnSize();
+    LayoutCameraFrame(*this, cameraFrame, ToolMode);
+}
+
+void DirectionWindow::GetModeHelp(String* help) {
+    switch (ToolMode) {
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 9:
+    case 10:
+    case 11:
+    case 14:
+    case 19:
+    case 20:
+    case 25:
+    case 26:
+        *help = ResString(static_cast<std::uint16_t>(kModeHelpStart + ToolMode));
+        return;
+    default:
+        *help = String(" ");
+        return;
+    }
+}
+
 int DirectionWindow::Draw(int) {
+    ChoreographyRecord* scene = GetChoreography();
+    if ((sizeFlags & kSizeMinimized) != 0 || scene->Camera == nullptr) {
+        return 1;
+    }
+    CurrentFrame = DirectionFrame;
     FillClient(0);
+    DrawTemplateImage();
+    ViewDrawScope scope(*this);
+    SceneDrawing drawing{*this, cameraFrame, scope.Context().canvas, scope.Context(), *scene};
+    drawing.selectedLight = SelectedLight;
+    drawing.aborted = UserAborted;
+    const bool drawn = DrawDirectionScene(drawing);
+    if (drawing.poseResult == kPoseOutOfMemory) {
+        MessageBoxById(kProductCaption, kLowMemoryMessage, kBoxInformation);
+    }
+    return drawn ? 1 : 0;
+}
+
+int DirectionWindow::RecordUndo(int kind) {
+    PendingUndoKind = static_cast<std::int16_t>(kind);
+    if (kind != kUndoMove) {
+        return 1;
+    }
+    for (SelectionEntry* e = PathPointSelection.First(); e != nullptr; e = e->next) {
+        const ControlPoint* p = e->point;
+        e->savedPosition = *p->position;
+        e->savedFlags = p->flags;
+        const float bias[6] = {p->alphaIn,  p->gammaIn,  p->magnitudeIn,
+                               p->alphaOut, p->gammaOut, p->magnitudeOut};
+        std::copy(std::begin(bias), std::end(bias), e->savedBias);
+    }
+    return 1;
+}
+
+int DirectionWindow::Undo() {
+    if (PendingUndoKind == kUndoMove) {
+        for (SelectionEntry* e = PathPointSelection.First(); e != nullptr; e = e->next) {
+            ControlPoint* p = e->point;
+            ControlPoint* bottom = p;
+            while (bottom->attachedBelow != nullptr) {
+                bottom = bottom->attachedBelow;
+            }
+            for (ControlPoint* q = bottom; q != nullptr; q = q->attachedTo) {
+                *q->position = e->savedPosition;
+            }
+            p->flags = static_cast<std::uint16_t>(e->savedFlags);
+            p->alphaIn = e->savedBias[0];
+            p->gammaIn = e->savedBias[1];
+            p->magnitudeIn = e->savedBias[2];
+            p->alphaOut = e->savedBias[3];
+            p->gammaOut = e->savedBias[4];
+            p->magnitudeOut = e->savedBias[5];
+        }
+        for (SelectionEntry* e = PathPointSelection.First(); e != nullptr; e = e->next) {
+            ComputeTangents(e->point);
+        }
+        RefreshSiblingViews(0);
+    } else if (PendingUndoKind == kUndoAdd && CurrentPathPoint != nullptr &&
+               SelectedPath != nullptr) {
+        ClearPointSelection(&PathPointSelection);
+        ControlPoint* point = CurrentPathPoint;
+        ForgetControlPoint(point);
+        Spline spline{SelectedPath->firstKey, nullptr};
+        DeleteControlPoint(&spline, point);
+        SelectedPath->firstKey = spline.first;
+        CurrentPathPoint = nullptr;
+        SetModified(true);
+        RefreshSiblingViews(0);
+    }
+    PendingUndoKind = 0;
     return 1;
 }
 
@@ -390,6 +532,7 @@ void DirectionWindow::SetModified(bool changed) {
     }
     ChoreographyChanged |= kChoreographyModified;
     ChoreographyChanged &= static_cast<std::uint8_t>(~kChoreographyFresh);
+    GetChoreography()->Length = static_cast<std::int16_t>(std::lround(ComputeChoreographyLength()));
 }
 
 bool DirectionWindow::ShowsSameData(Window*) {
@@ -437,6 +580,21 @@ bool DirectionWindow::Create(int left, int top, int width, int height, int showC
     return true;
 }
 
+void DirectionWindow::SetDefaultView() {
+    for (float& saved : savedZoom) {
+        saved = kNewZoom;
+    }
+    birdsEyeAngles = Vector3{30.0f, 0.0f, 30.0f};
+    viewNumber = kViewTop;
+    focalLength = 0.0f;
+    SetViewRotation(kViewTop);
+    panX = 0.0f;
+    panY = 0.0f;
+    verticalScale = 1.0f;
+    zoom = kNewZoom;
+    DirectionGridSpacing = 200.0f;
+}
+
 void DirectionWindow::UpdateTitle() {
     String title = ResString(kDirectionTitle);
     title.Append(": [");
@@ -465,21 +623,96 @@ void SendDirectionCommand(std::uint16_t command) {
     temporary.SendCommand(command);
 }
 
-std::int16_t NewChoreography() {
-    CloseAllDocumentWindows();
+void RetitleDirectionWindows() {
+    ForEachWindow(kKindDirection, nullptr, nullptr, [](Window* object, void*) {
+        if (win::IsWindow(object->window)) {
+            static_cast<DirectionWindow*>(object)->UpdateTitle();
+        }
+        return 1;
+    });
+}
+
+void ClearScene() {
+    SnoozeCursor();
+    // No window may be left showing a figure that goes.
+    CloseFigureWindows();
+    FreeImageCache();
+    FreeAllMaterials();
+    ClearSceneRecord();
+    // Buffered surfaces point at the scene's materials.
+    ClearSurfacePasteBuffer();
+    ClearSegmentPasteBuffer();
+    WakeUpCursor();
+}
+
+void ResetScene(DirectionWindow* window) {
+    for (::TemplateImage* picture :
+         {&DirectionTemplateImages[0], &DirectionTemplateImages[1], &DirectionTemplateImages[2],
+          &DirectionTemplateImages[3], &DirectionTemplateImages[4], &DirectionTemplateImages[5],
+          &CameraTemplateImage}) {
+        picture->ReleaseMemoryDc();
+        FreeImageDib(&picture->bitmap);
+        picture->fileName = String();
+    }
+    window->ClearDocument();
+    LogMemoryTotal();
+    DirectionDisplayFlags &= ~kDirectionCurrentPointMarked;
+    CurrentPathPoint = nullptr;
+    SelectedFigure = nullptr;
+    SelectedPath = nullptr;
+    window->SetModified(false);
+    DefaultSurface.color[0] = 0.3f;
+    DefaultSurface.color[1] = 0.2f;
+    DefaultSurface.color[2] = 1.0f;
+    for (float& ambiance : DefaultSurface.ambiance) {
+        ambiance = 0.2f;
+    }
+    DirectionFrame = 1.0f;
+}
+
+bool SaveChangedFigures(Figure* first) {
+    bool saved = true;
+    for (Figure* f = first; f != nullptr; f = f->nextFigure) {
+        if (IsFigureChanged(f) && !SaveFigure(f)) {
+            saved = false;
+        }
+        if (!SaveChangedFigureActions(f)) {
+            saved = false;
+        }
+    }
+    return saved;
+}
+
+DirectionWindow* RegisterDirectionWindow() {
     WindowNode* node = RegisterWindow();
     if (node == nullptr) {
-        return kResultWindowNotCreated;
+        return nullptr;
     }
     auto* window = new DirectionWindow;
     if (window == nullptr) {
         RemoveWindowNode(node);
-        return kResultWindowNotCreated;
+        return nullptr;
     }
     node->object = window;
+    return window;
+}
+
+std::int16_t NewChoreography() {
+    CloseAllDocumentWindows();
+    DirectionWindow* window = RegisterDirectionWindow();
+    if (window == nullptr) {
+        return kResultOutOfMemory;
+    }
     ResetScene(window);
+    GetChoreography()->FileName = String("");
     NewChoreographyDefaults(window);
-    window->SetModified(false);
+    if (CreateDefaultSceneObjects()) {
+        window->SetModified(false);
+        SetRenderChoreography(GetChoreography());
+    } else {
+        // The view stays empty without a camera; nothing is said.
+        window->ClearDocument();
+    }
     if (!window->Create(win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::CW_USEDEFAULT,
                         win::CW_USEDEFAULT, NewMdiChildShowMode())) {
         UnregisterWindow(window);
@@ -490,14 +723,110 @@ std::int16_t NewChoreography() {
     return 0;
 }
 
-// Choreography files cannot be read yet: the user hears so, and the open scene stays as it
-// is.
 std::int16_t OpenChoreography() {
-    MessageBoxById(kProductCaption, kTroubleOpening, kBoxInformation);
-    return kResultCannotLoad;
+    String name;
+    if (PromptOpenFileNameFromFrame(kOpenChoreographyTitle, kChoreographyFilter, &name, "cho",
+                                    "CHO") == 0) {
+        return kResultNoFile;
+    }
+    CloseAllDocumentWindows();
+    auto* window = new DirectionWindow;
+    if (window == nullptr) {
+        return kResultOutOfMemory;
+    }
+    ResetScene(window);
+    SnoozeCursor();
+    GetChoreography()->FileName = name;
+    window->InvalidateModel();
+    SetRenderChoreography(GetChoreography());
+    NoDirectionWindowRestored = true;
+    if (!OpenChoreographyIntoWindow(window)) {
+        // Nothing of a file that cannot be read stays: not the windows its block made, nor
+        // half of its scene.
+        CloseAllDocumentWindows();
+        ResetScene(window);
+        GetChoreography()->FileName = String("");
+        WakeUpCursor();
+        delete window;
+        return kResultCannotLoad;
+    }
+    EnsureFigureChannelSets(GetChoreography()->Figures);
+    window->SetModified(false);
+    if (NoDirectionWindowRestored) {
+        WindowNode* node = RegisterWindow();
+        if (node == nullptr) {
+            delete window;
+            WakeUpCursor();
+            return kResultOutOfMemory;
+        }
+        // The object read the file; now it becomes the window.
+        node->object = window;
+        SelectFirstSceneItems();
+        window->SetDefaultView();
+        if (!window->Create(win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::CW_USEDEFAULT,
+                            win::CW_USEDEFAULT, NewMdiChildShowMode())) {
+            UnregisterWindow(window);
+            WakeUpCursor();
+            return kResultWindowNotCreated;
+        }
+    } else {
+        delete window;
+        SelectFirstSceneItems();
+    }
+    win::SetFocus(FrameWindow());
+    WakeUpCursor();
+    SetCursorByName("WakeUp");
+    return 0;
 }
 
-// The choreography file cannot be written yet.
+std::int16_t NewDirectionWindow() {
+    DirectionWindow* window = RegisterDirectionWindow();
+    if (window == nullptr) {
+        return kResultOutOfMemory;
+    }
+    window->SetDefaultView();
+    if (!window->Create(win::CW_USEDEFAULT, win::CW_USEDEFAULT, win::CW_USEDEFAULT,
+                        win::CW_USEDEFAULT, NewMdiChildShowMode())) {
+        UnregisterWindow(window);
+        return kResultWindowNotCreated;
+    }
+    return 0;
+}
+
 bool SaveChoreography() {
-    return false;
+    SaveActiveActionWindow();
+    if (GetChoreography()->FileName.Length() == 0) {
+        if (!NameNewChoreography()) {
+            return false;
+        }
+        RetitleDirectionWindows();
+    }
+    const String name = GetChoreography()->FileName;
+    SnoozeCursor();
+    bool saved = true;
+    if (AnyFigureChanged(GetChoreography()->Figures)) {
+        saved = SaveChangedFigures(GetChoreography()->Figures);
+    }
+    saved = WriteChoreographyFile(name) && saved;
+    WakeUpCursor();
+    if (saved) {
+        if (DirectionWindow* direction = FindDirectionWindow(); direction != nullptr) {
+            direction->SetModified(false);
+        } else {
+            ChoreographyChanged &= static_cast<std::uint8_t>(~kChoreographyModified);
+        }
+    }
+    return saved;
+}
+
+bool SaveChoreographyAs() {
+    SaveActiveActionWindow();
+    if (!SaveChoreographyAsFile()) {
+        return false;
+    }
+    RetitleDirectionWindows();
+    if (DirectionWindow* direction = FindDirectionWindow(); direction != nullptr) {
+        direction->SetModified(false);
+    }
+    return true;
 }

@@ -13,6 +13,7 @@
 #include "app/ProgramHandles.h"
 #include "app/WindowHelp.h"
 #include "choreography/ui/DirectionWindow.h"
+#include "choreography/ui/Snapshots.h"
 #include "figure/Figure.h"
 #include "figure/FigureCommands.h"
 #include "figure/FigureEditState.h"
@@ -592,8 +593,9 @@ void CharacterWindow::OnKeyDown(std::uint16_t virtualKey) {
             RunCommand(kTwinViewCommand, 0);
         } else if (ShiftHeld() && virtualKey == '4') {
             RunCommand(kQuadViewCommand, 0);
+        } else {
+            RecallSnapshot(virtualKey - '1');
         }
-        // Ctrl with a digit recalls a snapshot, which comes with the scene's snapshots.
         return;
     }
     switch (virtualKey) {

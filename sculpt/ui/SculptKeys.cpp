@@ -6,6 +6,7 @@
 #include "app/MdiManagement.h"
 #include "app/View.h"
 #include "base/ViewState.h"
+#include "choreography/ui/Snapshots.h"
 #include "geometry/ControlPoint.h"
 #include "geometry/Segment.h"
 #include "sculpt/EditState.h"
@@ -181,8 +182,10 @@ bool SculptWindow::SpecialKey(std::uint16_t virtualKey) {
         ToggleGrid();
         return true;
     }
-    // Ctrl and a digit recall the scene's snapshots, which come with the direction window's.
-    return CtrlHeld();
+    if (!CtrlHeld())
+        return false;
+    RecallSnapshot(virtualKey - '1');
+    return true;
 }
 
 void SculptWindow::ReturnKey() {

@@ -52,13 +52,19 @@ TEST_F(FrameWindowTest, StartMenuKeysReachTheFrameBeforeAnyDocument) {
     EXPECT_EQ(commands, std::vector<win::WORD>{1968});
     EXPECT_EQ(FindDirectionWindow(), nullptr);
 
+    // Open asks for a file; cancelled, it leaves no window and says nothing.
+    std::string caption;
+    win::seam::AnswerDialog({[&caption](win::HWND dialog) {
+        char text[64] = {};
+        win::GetWindowText(dialog, text, sizeof text);
+        caption = text;
+        win::SendMessage(dialog, win::WM_COMMAND, win::IDCANCEL, 0);
+    }});
     win::seam::TypeKey('O', win::seam::kControl);
     Pump();
     EXPECT_EQ(commands.back(), 1996);
-    // Choreographies cannot be read yet, and the program says so.
-    const auto boxes = win::seam::TakeShownMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Trouble Opening Choreography");
+    EXPECT_EQ(caption, "Open Choreography");
+    EXPECT_TRUE(win::seam::TakeShownMessageBoxes().empty());
     EXPECT_EQ(FindDirectionWindow(), nullptr);
 
     win::seam::TypeKey('N', win::seam::kControl);
@@ -81,17 +87,23 @@ TEST_F(FrameWindowTest, TheDefaultNewButtonRunsNew) {
 
 TEST_F(FrameWindowTest, WithADocumentCommandsGoToItsWindow) {
     OpenDirectionWindow();
+    bool asked = false;
+    win::seam::AnswerDialog({[&asked](win::HWND dialog) {
+        asked = true;
+        win::SendMessage(dialog, win::WM_COMMAND, win::IDCANCEL, 0);
+    }});
     win::seam::TypeKey('O', win::seam::kControl);
     Pump();
-    // The direction window's Open, after no save prompt: the scene is unchanged.
-    const auto boxes = win::seam::TakeShownMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Trouble Opening Choreography");
+    // The direction window's Open, after no save prompt (the scene is unchanged), asks for
+    // a file; cancelled, the scene stays.
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(win::seam::TakeShownMessageBoxes().empty());
     EXPECT_NE(FindDirectionWindow(), nullptr);
 }
 
-// Saving cannot work yet; a failed save of a scene nobody touched leaves it untouched, so
-// neither New nor Exit asks about it, and a changed scene stays changed.
+// A save that cannot be done (here: the new scene's name is not given) of a scene nobody
+// touched leaves it untouched, so neither New nor Exit asks about it, and a changed scene
+// stays changed.
 TEST_F(FrameWindowTest, AFailedSaveLeavesTheSceneAsChangedAsItWas) {
     for (const bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "changed" : "untouched");

@@ -204,6 +204,10 @@ start_program() {
     "$top/scripts/list-sample-projects.sh" "$samples"
     # The sample figure, which the figure dialog lists and which the user saves.
     cp -r "$top/samples/walker" "$samples/walker"
+    # The direction view's camera cone is magenta, the colour that tells the character
+    # window's selected branch: it is switched off, so that only the branch shows magenta.
+    mkdir -p "$scratch/$pass/config/zentor"
+    printf '[DIRECTION]\nCameraCone=OFF\n' >"$scratch/$pass/config/zentor/zentor.ini"
     wait_until "the X server answers" display_answers
     (cd "$samples" && XDG_CONFIG_HOME="$scratch/$pass/config" exec "$program") \
         >"$scratch/program.log" 2>&1 &
@@ -285,22 +289,22 @@ check_help() {
     done
 }
 
-# Open fails for now and says so in a box above the frame; Enter closes it.
+# Open asks for a choreography in a dialog above the frame; Esc closes it.
 check_message_box() {
-    step "a message box"
+    step "the Open dialog"
     click_status_bar
     xdotool key ctrl+o
-    wait_until "the message box opens" shown_at_least "Zentor" 2
+    wait_until "the Open dialog opens" window_shown "Open Choreography"
     local box
-    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    box=$(windows_named "Open Choreography" | head -1)
     if [[ -n "$wm_pid" ]]; then
-        transient_for "$box" "$frame" || fail "the message box is not transient for the frame"
+        transient_for "$box" "$frame" || fail "the Open dialog is not transient for the frame"
     fi
-    wait_until "the message box is above the frame" above "$box" "$frame"
-    shot "message-box"
-    wait_until "the message box has the keyboard" focused "$box"
-    xdotool key Return
-    wait_until "Enter closes the message box" id_gone "$box"
+    wait_until "the Open dialog is above the frame" above "$box" "$frame"
+    shot "open-dialog"
+    wait_until "the Open dialog has the keyboard" focused "$box"
+    xdotool key Escape
+    wait_until "Esc closes the Open dialog" id_gone "$box"
 }
 
 # A new direction window is maximized from its title bar, restored from the Window menu and
@@ -406,6 +410,9 @@ check_character_window() {
     shot "figure-dialog"
     xdotool key Return
     wait_until "OK closes the figure dialog" window_gone "Add Character To Path"
+    # The scene poses and draws the figure it took under the busy cursor; a key pressed
+    # before it is done can go unnoticed.
+    sleep 2
     xdotool key F2
     wait_until "F2 shows the figure, selected from its root" colour_shown "$magenta" 200
     shot "character-window"
@@ -532,6 +539,7 @@ check_character_window() {
     wait_until "F6 opens the figure dialog again" window_shown "Add Character To Path"
     xdotool key Return
     wait_until "OK closes it" window_gone "Add Character To Path"
+    sleep 2
     xdotool key F2
     wait_until "F2 shows the figure again" colour_shown "$magenta" 200
     sleep 1
@@ -583,6 +591,7 @@ check_character_panels() {
     wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
     xdotool key Return
     wait_until "OK closes the figure dialog" window_gone "Add Character To Path"
+    sleep 2
     xdotool key F2
     wait_until "F2 shows the figure" colour_shown "$magenta" 200
     read_frame_geometry
@@ -676,6 +685,7 @@ check_character_panels() {
     wait_until "F6 opens the figure dialog again" window_shown "Add Character To Path"
     xdotool key Return
     wait_until "OK closes it" window_gone "Add Character To Path"
+    sleep 2
     xdotool key F2
     wait_until "F2 shows the figure again" colour_shown "$magenta" 200
     sleep 1
@@ -721,6 +731,51 @@ check_script_without_figures() {
     xdotool key Return
     wait_until "Enter closes the message box" id_gone "$box"
     pixel_is_not "$middle_x" "$middle_y" "$workspace" || fail "the direction window went with the box"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
+}
+
+# The scene with the sample figure, maximized, saved with Ctrl+S under the name the new
+# scene's dialog asks for, closed, and opened again with Ctrl+O: its window comes back
+# maximized and titled by the file, and draws the scene's grid and markers.
+check_choreography_file() {
+    step "a scene saved and opened again"
+    local grey="#808080" green="#00FF00"
+    local name="C:${scratch//\//\\}\\$pass\\samples\\scene"
+    open_direction_window
+    xdotool key F6
+    wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
+    xdotool key Return
+    wait_until "OK closes the figure dialog" window_gone "Add Character To Path"
+    read_frame_geometry
+    local title_y
+    title_y=$(title_bar_row "$((frame_x + 300))" "$frame_y")
+    [[ -n "$title_y" ]] || fail "no title bar of the direction window"
+    xdotool mousemove "$((frame_x + 300))" "$((title_y + 6))" click --repeat 2 --delay 120 1
+    wait_until "the direction window maximizes" title_is "$frame" "Zentor - [DIRECTION: [Top]]"
+    click_status_bar
+    xdotool key ctrl+s
+    wait_until "Ctrl+S asks the new scene's name" window_shown "New Choreography"
+    shot "new-choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_until "the scene is written" test -s "$scratch/$pass/samples/scene.cho"
+    wait_until "the title names the scene" title_is "$frame" "Zentor - [DIRECTION: [Top] scene]"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the saved scene without a question" \
+        pixel_is "$middle_x" "$middle_y" "$workspace"
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name.cho"
+    xdotool key Return
+    wait_until "the scene comes back maximized" title_is "$frame" "Zentor - [DIRECTION: [Top] scene]"
+    wait_until "the grid is drawn" colour_shown "$grey" 500
+    wait_until "the markers are drawn" colour_shown "$green" 20
+    shot "choreography-opened"
     click_status_bar
     xdotool key ctrl+F4
     wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
@@ -837,6 +892,7 @@ check_document_window
 check_script_without_figures
 check_character_window
 check_character_panels
+check_choreography_file
 step "exit with Alt+F4"
 exit_with_alt_f4
 

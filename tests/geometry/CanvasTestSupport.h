@@ -49,6 +49,10 @@ public:
     void DrawCircle(std::int16_t x, std::int16_t y, std::int16_t radius) override {
         circles.push_back({x, y, radius, radius});
     }
+    void RoundRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                   std::int16_t, std::int16_t) override {
+        boxes.push_back({left, top, right, bottom, pen, rop});
+    }
     int GetRop2() override { return rop; }
     void SetRop2(int mode) override { rop = mode; }
     std::uint32_t PenColor() override { return pen; }
