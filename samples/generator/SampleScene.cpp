@@ -85,7 +85,7 @@ const std::vector<Part>& Parts() {
     return parts;
 }
 
-// A warm, slightly shiny clay; blue, green, red.
+// A warm, slightly shiny, smooth clay; blue, green, red.
 const SurfaceValues& SkinSurface() {
     static const SurfaceValues surface = [] {
         SurfaceValues v;
@@ -96,7 +96,6 @@ const SurfaceValues& SkinSurface() {
         for (float& a : v.ambiance)
             a = 0.25f;
         v.specularity = 0.3f;
-        v.roughness = 0.2f;
         return v;
     }();
     return surface;
