@@ -50,14 +50,14 @@ TranslateDrag BeginTranslate(const ViewState& view, const FigureEditState& state
     return drag;
 }
 
-void TranslateTo(const TranslateDrag& drag, const ViewState& view, const FigureEditState& state,
-                 Segment& segment, std::int16_t mouseX, std::int16_t mouseY, DragKeys keys,
-                 std::uint32_t flags) {
+Vector3 TranslateOffset(const TranslateDrag& drag, const ViewState& view,
+                        const Vector3& parentScale, std::int16_t mouseX, std::int16_t mouseY,
+                        DragKeys keys, std::uint32_t flags) {
     float x = 0.0f;
     float y = 0.0f;
     ScreenToWorld(view, mouseX, mouseY, drag.depth, x, y);
-    const float sx = state.parentScale.x;
-    const float sy = state.parentScale.y;
+    const float sx = parentScale.x;
+    const float sy = parentScale.y;
     // A parent squashed flat along an axis leaves nothing to move along it.
     Vector3 d{sx != 0.0f ? (x - drag.x0) / sx : 0.0f, sy != 0.0f ? (y - drag.y0) / sy : 0.0f,
               0.0f};
@@ -71,6 +71,13 @@ void TranslateTo(const TranslateDrag& drag, const ViewState& view, const FigureE
         d.y = 0.0f;
     if ((flags & kTranslateZ) == 0)
         d.z = 0.0f;
+    return d;
+}
+
+void TranslateTo(const TranslateDrag& drag, const ViewState& view, const FigureEditState& state,
+                 Segment& segment, std::int16_t mouseX, std::int16_t mouseY, DragKeys keys,
+                 std::uint32_t flags) {
+    const Vector3 d = TranslateOffset(drag, view, state.parentScale, mouseX, mouseY, keys, flags);
     AddVectors(segment.position, drag.start, d);
 }
 
