@@ -425,9 +425,14 @@ bool ReadSkeletalFrame(const char* path, Segment* segment, float frame, ActionEn
     return ReadSkeletalFrame(String(path), segment, frame, entry);
 }
 
+String SkeletalFrameFolder(const Figure* figure) {
+    String folder = figure != nullptr ? FolderOfFile(figure->fileName) : String();
+    AppendPathPart(&folder, "action");
+    return folder;
+}
+
 String SkeletalFramePath(const Segment* segment, const String& name) {
-    String path = FigureFolderOf(segment);
-    AppendPathPart(&path, "action");
+    String path = SkeletalFrameFolder(segment->figure);
     AppendPathString(&path, name);
     return path;
 }

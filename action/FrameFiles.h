@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+class Figure;
 class Segment;
 struct ActionEntry;
 
@@ -49,7 +50,9 @@ bool ReadSkeletalFrame(const char* path, Segment* segment, float frame, ActionEn
 // the segment's figure file, after asking whether to overwrite one that exists. True when the
 // user cancelled or the file was written.
 bool SaveSkeletalFrame(Segment* segment, float frame);
-// The folder "action" beside the figure file of the segment's figure, with the name.
+// The folder "action" beside the figure's file, where its skeletal frames lie; the same
+// folder for the segment's figure, with the name.
+String SkeletalFrameFolder(const Figure* figure);
 String SkeletalFramePath(const Segment* segment, const String& name);
 
 // The selected points' muscle values: bias and translate lines of the segment's muscle

@@ -229,7 +229,7 @@ void EndHandleDrag(IkWork& work, HandleDrag& drag) {
     }
     work.pulledHandle = nullptr;
     work.active = 0;
-    drag = HandleDrag{};
+    drag.wasAnchored = false;
 }
 
 bool HasHangingChains(const Segment* segment) {

@@ -47,7 +47,7 @@ struct HandleDrag {
 // otherwise the point becomes the solver's target pulling it. True on the first move.
 bool TrackHandle(IkWork& work, HandleDrag& drag, const Vector3& point);
 // After the drag: the solver's particles at rest, the anchor back, the moved flag gone, the
-// drag word cleared.
+// drag word cleared. The drag still tells whether the handle moved.
 void EndHandleDrag(IkWork& work, HandleDrag& drag);
 
 // Whether a segment below this one (children first, sub-figures too) starts a chain that
