@@ -381,7 +381,8 @@ bool WriteSkeletalFrame(const char* path, Segment* segment, float frame) {
     return WriteSkeletalFrame(String(path), segment, frame);
 }
 
-bool ReadSkeletalFrame(const String& path, Segment* segment, float frame, ActionEntry* entry) {
+bool ReadSkeletalFrame(const String& path, Segment* segment, float frame, ActionEntry* entry,
+                       const Segment* sizedAs) {
     if (path.CStr() == nullptr || segment == nullptr)
         return false;
     const BaseDirectoryScope scope;
@@ -397,7 +398,7 @@ bool ReadSkeletalFrame(const String& path, Segment* segment, float frame, Action
         RefuseNewer(version, kSkeletalFrameVersion) || !ReadLongLine(lines) ||
         !ReadLengthLine(lines, &length))
         return false;
-    const float scale = ReferenceLength(segment) / length;
+    const float scale = ReferenceLength(sizedAs != nullptr ? sizedAs : segment) / length;
     const std::vector<Segment*> targets = FrameTargets(segment);
     ModelOccurrences occurrences;
     for (;;) {

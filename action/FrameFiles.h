@@ -44,7 +44,10 @@ bool WriteSkeletalFrame(const char* path, Segment* segment, float frame);
 // when the file is missing, its header or reference length cannot be read (or is not a
 // positive length) or it is of a newer version (which shows "Requires Newer Software"); a
 // record that cannot be read or keyed ends the reading with the records before it keyed.
-bool ReadSkeletalFrame(const String& path, Segment* segment, float frame, ActionEntry* entry);
+// The translations are scaled to the size of `sizedAs` (the segment itself when null), which
+// is the segment the frame was written from on this figure: its root for a pose copied there.
+bool ReadSkeletalFrame(const String& path, Segment* segment, float frame, ActionEntry* entry,
+                       const Segment* sizedAs = nullptr);
 bool ReadSkeletalFrame(const char* path, Segment* segment, float frame, ActionEntry* entry);
 // Asks the frame's name; the file of its base name with ".skf" in the folder "action" beside
 // the segment's figure file, after asking whether to overwrite one that exists. True when the

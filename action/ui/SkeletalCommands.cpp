@@ -632,8 +632,9 @@ void SkeletalWindow::PasteFrame() {
     }
     if (editState->selected == nullptr)
         return;
+    // The buffer holds the pose at the size of the figure's root, which it was copied from.
     ReadSkeletalFrame(buffer, editState->selected, actionState->currentFrame,
-                      actionState->actionEntry);
+                      actionState->actionEntry, figure->root);
     KeysChanged();
 }
 

@@ -159,6 +159,17 @@ void SkeletalWindow::OnButtonDown() {
 void SkeletalWindow::OnMouseMove() {
     if (!buttonHeld || (MouseKeyState & kMouseHeldInCharacter) == 0 || actionState == nullptr)
         return;
+    // A redraw during the drag may take the button's release off the queue: the drag ended
+    // there.
+    const bool armed = IsMouseAbortArmed();
+    FollowMouse();
+    if (armed && !IsMouseAbortArmed() && buttonHeld) {
+        OnButtonUp();
+        MouseKeyState &= static_cast<std::uint16_t>(~kMouseLeft);
+    }
+}
+
+void SkeletalWindow::FollowMouse() {
     switch (ToolMode) {
     case kModeSkeletalEdit:
         HandleMouseMove();

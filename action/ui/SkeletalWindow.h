@@ -178,6 +178,7 @@ private:
     void ShowFrameField();
 
     // The mouse.
+    void FollowMouse();
     void HandleButtonDown();
     void HandleDragLoop(IkHandle* handle);
     void HandleMouseMove();
