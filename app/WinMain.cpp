@@ -26,6 +26,7 @@
 #include "render/RenderMemory.h"
 #include "render/RenderSettings.h"
 #include "render/TgaFile.h"
+#include "render/ui/RenderCommand.h"
 #include "sculpt/SculptPrefs.h"
 
 #include "platform/Accelerator.h"
@@ -74,8 +75,6 @@ win::HBRUSH BrushOf(Background background) {
     return nullptr;
 }
 
-// The render window's own procedure comes with the render command; until then its class
-// has the default one.
 const ClassEntry kClasses[] = {
     {FrameClassName, kRedrawOwnDc, FrameWndProc, "IconZentor", Background::AppWorkspace},
     {DirectClassName, kDocumentStyle, ChildWindowProc, "IconDirect", Background::Black},
@@ -84,7 +83,7 @@ const ClassEntry kClasses[] = {
     {ActionClassName, kDocumentStyle, ChildWindowProc, "IconAction", Background::Black},
     {MaterialClassName, kDocumentStyle, ChildWindowProc, "IconMaterial", Background::Black},
     {WndClassName, kDocumentStyle, PanelWindowProc, nullptr, Background::LightGrey},
-    {RenderClassName, kRenderStyle, win::DefWindowProc, nullptr, Background::Black},
+    {RenderClassName, kRenderStyle, RenderWndProc, nullptr, Background::Black},
     {DrawButtonClassName, kRedrawOwnDc, DrawButton, nullptr, Background::None},
     {MeterClassName, kRedrawOwnDc, Meter, nullptr, Background::LightGrey},
 };

@@ -1,5 +1,6 @@
 #include "base/ViewState.h"
 
+#include "base/Dib.h"
 #include "base/Memory.h"
 
 #include <algorithm>
@@ -24,22 +25,6 @@ void SetModelTransform(const Matrix4x3& model) {
 }
 
 namespace {
-
-// The bitmap header as the system lays it out, so that the buffer can be handed on as it is.
-struct DibHeader {
-    std::uint32_t size;
-    std::int32_t width;
-    std::int32_t height;
-    std::uint16_t planes;
-    std::uint16_t bitCount;
-    std::uint32_t compression;
-    std::uint32_t sizeImage;
-    std::int32_t xPelsPerMeter;
-    std::int32_t yPelsPerMeter;
-    std::uint32_t colorsUsed;
-    std::uint32_t colorsImportant;
-};
-static_assert(sizeof(DibHeader) == kDibHeaderSize);
 
 // Swivel, tilt and roll of the views 0 to 5.
 constexpr Vector3 kStandardAngles[] = {
@@ -142,17 +127,13 @@ bool ViewState::AllocBackBuffer() {
     if (width <= 0 || rows <= 0) {
         return false;
     }
-    const int rounded = width % 4 == 0 ? width : width - width % 4 + 4;
-    const std::int32_t stride = rounded * 3;
-    const std::size_t pixelBytes =
-        static_cast<std::size_t>(rows) * static_cast<std::size_t>(stride);
-    auto* memory = static_cast<std::uint8_t*>(PoolAlloc(kDibHeaderSize + pixelBytes));
+    const std::size_t bytes = DibBytes(width, rows);
+    auto* memory = static_cast<std::uint8_t*>(PoolAlloc(bytes));
     if (memory == nullptr) {
         return false;
     }
-    const DibHeader header{static_cast<std::uint32_t>(kDibHeaderSize), rounded, rows, 1, 24, 0,
-                           static_cast<std::uint32_t>(pixelBytes),     0,       0,    0, 0};
-    std::memcpy(memory, &header, sizeof header);
+    WriteDibHeader(memory, width, rows);
+    const std::int32_t stride = DibStride(memory);
     backBuffer = {memory, renderLeft, renderTop, width, rows, stride};
     return true;
 }

@@ -6,6 +6,7 @@
 // window is one. The buffers are pool blocks the value points at, not owns: a private copy
 // of a view shares them, and whoever made them frees them.
 
+#include "base/Dib.h"
 #include "base/Matrix4x3.h"
 #include "base/Vector3.h"
 
@@ -50,8 +51,6 @@ inline constexpr float kDefaultEyeDistance = 10000.0f;
 // What a depth tile holds where nothing was drawn yet.
 inline constexpr float kFarDepth = 1.0e8f;
 inline constexpr int kDepthTileSide = 8;
-// The back buffer starts with a device-independent bitmap header of this size.
-inline constexpr std::size_t kDibHeaderSize = 40;
 
 // The back buffer: a 24-bit bottom-up bitmap, blue, green, red, of the render rectangle as
 // it was when the buffer was made.

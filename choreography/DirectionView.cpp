@@ -177,11 +177,17 @@ void LayoutCameraFrame(ViewState& view, CameraFrameBox& frame, std::int16_t tool
     const float border = toolMode == kToolModeRenderArea ? kRenderAreaBorder : kFrameBorder;
     const float right = view.clientWidth;
     const float bottom = view.clientHeight;
+    // A window not sized yet, or too small for a frame, keeps the frame it has: a frame
+    // without width would make the zoom 0.
+    if (right <= 0.0f || bottom <= 0.0f || !(view.verticalScale > 0.0f))
+        return;
     const float output = OutputAspect();
-    const float shown = bottom > 0.0f ? right / bottom * view.verticalScale : output;
+    const float shown = right / bottom * view.verticalScale;
     float width = output >= shown ? right - 2.0f * border
                                   : (bottom - 2.0f * border) / view.verticalScale * output;
     width -= std::fmod(width, 4.0f);
+    if (!(width > 0.0f))
+        return;
     frame.width = width;
     frame.height = width / output * view.verticalScale;
     frame.left = view.centreX - width / 2.0f;

@@ -46,7 +46,7 @@ void SetupDirectionView(ViewState& view, const ChoreographyRecord& record,
 // The output frame centred in the client area with a border of 10 pixels (-3 while the tool
 // mode is the render area), its width a whole multiple of 4; a camera view's zoom and
 // perspective distance follow the frame's scale, and its pan is reset unless the tool mode is
-// the render area.
+// the render area. A client area without room for a frame keeps the frame (and zoom) it has.
 void LayoutCameraFrame(ViewState& view, CameraFrameBox& frame, std::int16_t toolMode);
 // Keeps the frame attached to the scene after the zoom changed from the frame's scale.
 void RescaleCameraFrame(ViewState& view, CameraFrameBox& frame);

@@ -7,6 +7,7 @@
 #include "choreography/Path.h"
 
 #include <cctype>
+#include <cmath>
 
 LightRecord DefaultLight;
 
@@ -35,20 +36,25 @@ constexpr float kColourScale = 1.0f / 255.0f;
 constexpr float kFocalScale = 6.0f;
 constexpr float kSpotWidth = 50.0f;
 constexpr Vector3 kUnplacedLight{0.0f, 0.0f, -2000.0f};
+constexpr float kDegreesPerRadian = 57.29578f;
 
 std::int16_t LightType(float value) {
-    if (!(value >= 0.0f) || value >= static_cast<float>(kLightLastType + 1))
+    const float rounded = std::round(value);
+    if (!(rounded >= 0.0f) || rounded > static_cast<float>(kLightLastType))
         return 0;
-    return static_cast<std::int16_t>(value);
+    return static_cast<std::int16_t>(rounded);
 }
 
 bool IsSpot(std::int16_t type) {
     return type == kLightSpot || type == kLightSpot + kLightNoShadow;
 }
 
-// Bulbs and Kliegs, with or without shadows.
-bool HasSpotOrigin(std::int16_t type) {
-    return type % kLightNoShadow == kLightBulb || type % kLightNoShadow == kLightKlieg;
+// The angles that turn the z axis of a Bulb's or Klieg's cone along d.
+Vector3 ConeAngles(const Vector3& d) {
+    const auto degrees = [](float a, float b) {
+        return a == 0.0f && b == 0.0f ? 0.0f : std::atan2(a, b) * kDegreesPerRadian;
+    };
+    return {degrees(std::sqrt(d.x * d.x + d.z * d.z), d.y), 0.0f, degrees(-d.x, -d.z)};
 }
 
 } // namespace
@@ -62,11 +68,35 @@ bool IsModelLight(const LightRecord* light) {
     return light->channels != nullptr && HasLitExtension(light->channels->name);
 }
 
-void UpdateLightForFrame(LightRecord* light, float frame, float length) {
+void UpdateLightForFrame(LightRecord* light, float frame, float length, const Vector3& viewTarget) {
     const ChannelSet* set = light->channels;
     if (set == nullptr)
         return;
+    Vector3 target = viewTarget;
+    Vector3 unused;
+    if (IsModelLight(light)) {
+        // The light model placed the light and its aim when it was drawn.
+        target = light->target;
+    } else {
+        if (set->type == kChannelSetPresent) {
+            light->position = kUnplacedLight;
+            if (set->path != nullptr)
+                PathPositionAtFrame(light->position, unused, frame, length, set);
+        }
+        PathPositionAtFrame(target, unused, frame, length, light->targetChannels);
+    }
     light->type = LightType(ChannelValueAt(set, kTypeChannel, frame));
+    bool widthKeyed = false;
+    const float width = ChannelValueAndKeyed(set, kWidthChannel, frame, &widthKeyed);
+    light->width = widthKeyed ? width : (IsSpot(light->type) ? kSpotWidth : 0.0f);
+    light->spotMatrix = IdentityMatrix;
+    if ((light->type == kLightBulb || light->type == kLightKlieg) && light->width != 0.0f) {
+        light->spotOrigin = light->position;
+        Vector3 aim;
+        SubtractVectors(aim, target, light->position);
+        aim.Normalize();
+        MatrixFromEuler(light->spotMatrix, ZeroVector, ConeAngles(aim));
+    }
     bool allKeyed = false;
     const float all = ChannelValueAndKeyed(set, kAllColorsChannel, frame, &allKeyed);
     if (allKeyed)
@@ -75,35 +105,14 @@ void UpdateLightForFrame(LightRecord* light, float frame, float length) {
         light->colour = {ChannelValueAt(set, kBlueChannel, frame) * kColourScale,
                          ChannelValueAt(set, kGreenChannel, frame) * kColourScale,
                          ChannelValueAt(set, kRedChannel, frame) * kColourScale};
-    if (!IsModelLight(light)) {
-        Vector3 unused;
-        light->position = kUnplacedLight;
-        if (set->path != nullptr)
-            PathPositionAtFrame(light->position, unused, frame, length, set);
-    }
-    Vector3 target;
-    Vector3 unused;
-    PathPositionAtFrame(target, unused, frame, length, light->targetChannels);
+    light->focalValue = ChannelValueAt(set, kFocalLengthChannel, frame) * kFocalScale;
     Vector3 toLight;
     SubtractVectors(toLight, light->position, target);
     bool distanceKeyed = false;
     const float distance = ChannelValueAndKeyed(set, kDistanceChannel, frame, &distanceKeyed);
-    const float reach = distanceKeyed ? distance : toLight.Normalize();
-    if (distanceKeyed)
-        toLight.Normalize();
+    const float reach = toLight.Normalize();
+    light->distanceSquared = distanceKeyed ? distance * distance : reach * reach;
     light->direction = toLight;
-    light->distanceSquared = reach * reach;
-    light->focalValue = ChannelValueAt(set, kFocalLengthChannel, frame) * kFocalScale;
-    bool widthKeyed = false;
-    const float width = ChannelValueAndKeyed(set, kWidthChannel, frame, &widthKeyed);
-    light->width = widthKeyed ? width : (IsSpot(light->type) ? kSpotWidth : 0.0f);
-    light->spotMatrix = IdentityMatrix;
-    if (HasSpotOrigin(light->type) && light->width != 0.0f) {
-        light->spotOrigin = light->position;
-        Vector3 angles;
-        DirectionToAngles(light->direction, angles);
-        MatrixFromEuler(light->spotMatrix, ZeroVector, angles);
-    }
 }
 
 LightRecord* CreateLight(const String& name) {

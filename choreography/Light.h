@@ -28,13 +28,13 @@ inline constexpr std::int16_t kLightLastType = 8;
 
 struct LightRecord : PoolRecord {
     LightRecord* next = nullptr;
-    // The "Type" channel at the frame, truncated; 0 below 0 and above 8.
+    // The "Type" channel at the frame, rounded; 0 below 0 and above 8.
     std::int16_t type = 0;
     // Blue, green, red in 0..1.
     Vector3 colour;
     // On the light's path at the frame; (0, 0, -2000) off any path.
     Vector3 position;
-    // The position again, kept for Bulbs and Kliegs with a width.
+    // The position again, kept for Bulbs and Kliegs (with shadows) with a width.
     Vector3 spotOrigin;
     // First the target's position, then the unit vector from the target to the light.
     Vector3 direction;
@@ -48,7 +48,7 @@ struct LightRecord : PoolRecord {
     ChannelSet* targetChannels = nullptr;
     // The light's own set; its name ties a light model to the light. Owned.
     ChannelSet* channels = nullptr;
-    // For Bulbs and Kliegs with a width: the turn from the pan and tilt of the direction.
+    // For Bulbs and Kliegs (with shadows) with a width: the cone turned along the direction.
     Matrix4x3 spotMatrix = IdentityMatrix;
     // The pins of the target's and the light's path points to frames.
     FixedControlPoint* targetFixedPoints = nullptr;
@@ -76,7 +76,10 @@ bool IsPlaceholderLight(const LightRecord* light);
 // A light model drives the light: its set is named after a model file with the extension
 // "LIT".
 bool IsModelLight(const LightRecord* light);
-// The light's per-frame fields from its two sets at the frame of a scene of that length:
-// type, colour, position (skipped for a model light), spot origin, direction, distance
-// squared, focal value, width and spot matrix.
-void UpdateLightForFrame(LightRecord* light, float frame, float length);
+// The light's per-frame fields from its two sets at the frame of a scene of that length: type
+// (the Type channel rounded), colour, position (a light model's stays where the model put it),
+// spot origin, direction (from the target, or from the view's target point given when the
+// light has no target set, to the light), distance squared, focal value, width and spot
+// matrix.
+void UpdateLightForFrame(LightRecord* light, float frame, float length,
+                         const Vector3& viewTarget = ZeroVector);

@@ -2,6 +2,7 @@
 
 #include "base/MessagePump.h"
 #include "choreography/Light.h"
+#include "geometry/DxfExport.h"
 #include "geometry/Patch.h"
 #include "geometry/Segment.h"
 #include "material/ImagePixel.h"
@@ -660,6 +661,11 @@ bool RasterizePatch(ViewState& view, ViewOutput& output, const RasterPatch& patc
     c.decals = decals.head;
     ScanPolygon(c, polygon);
     return true;
+}
+
+bool RasterOutput::DxfWriteFace(const Vector3& a, const Vector3& b, const Vector3& c,
+                                const Vector3& d) {
+    return ::DxfWriteFace(a, b, c, d);
 }
 
 bool RasterOutput::RasterizePatch(const RasterPatch& patch) {

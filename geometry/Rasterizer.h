@@ -27,6 +27,9 @@ public:
         : view(view), output(output), options(options) {}
 
     bool RasterizePatch(const RasterPatch& patch) override;
+    // While a render exports its frames to DXF, the faces go to the open file.
+    bool DxfWriteFace(const Vector3& a, const Vector3& b, const Vector3& c,
+                      const Vector3& d) override;
 
 private:
     ViewState& view;

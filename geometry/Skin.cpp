@@ -135,7 +135,10 @@ namespace {
 void WritePairsOfTree(DocumentWriter& out, const Segment* root) {
     for (const Segment* s = root; s != nullptr; s = s->nextSibling) {
         if (HasSkinPairs(s)) {
-            out.Text(s->fileName.CStr() != nullptr ? s->fileName.CStr() : "");
+            // Relative to the figure's folder, as the figure file names its models, so that
+            // the figure keeps its skins wherever its folder goes.
+            const String stored = StoredName(s->fileName);
+            out.Text(stored.CStr() != nullptr ? stored.CStr() : "");
             out.Numbers(static_cast<std::int16_t>(CountWrittenPairs(s)));
             for (const SkinPair* p = s->skins; p != nullptr; p = p->next) {
                 if (p->idA != 0 && p->idB != 0)

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopFolders.h"
 #include "platform/NonClient.h"
+#include "platform/ScriptedAnswers.h"
 
 #include "base/HostPath.h"
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <spawn.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -148,6 +150,30 @@ BOOL FlushFontCache() {
             return FALSE;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? TRUE : FALSE;
+}
+
+BOOL OpenInMediaPlayer(LPCSTR file) {
+    if (file == nullptr)
+        return FALSE;
+    std::string path = HostPath(file);
+    if (path.empty())
+        return FALSE;
+    if (detail::AnswersScripted()) {
+        detail::NoteUnanswered("media player " + path);
+        return TRUE;
+    }
+    char program[] = "xdg-open";
+    char* arguments[] = {program, path.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0)
+        return FALSE;
+    // The player outlives the call; its end is collected so that it leaves no zombie.
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return TRUE;
 }
 
 BOOL GetDiskFreeSpaceEx(LPCSTR directory, ULARGE_INTEGER* freeBytesAvailable,

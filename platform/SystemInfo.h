@@ -61,4 +61,10 @@ UINT GetFontsDirectory(LPSTR buffer, UINT size);
 // a shell. FALSE when it could not run or failed.
 BOOL FlushFontCache();
 
+// Starts the desktop's media player on the file (a stored name), without a shell: the
+// desktop's opener with the file as its one argument; it is not waited for. FALSE when it
+// could not be started. While a test scripts its answers nothing is started: the file is
+// noted among the unanswered ("media player <path>").
+BOOL OpenInMediaPlayer(LPCSTR file);
+
 } // namespace win

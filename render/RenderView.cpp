@@ -12,6 +12,9 @@ namespace {
 constinit RenderViewState renderView;
 constinit RenderProgressPosition progressPosition;
 int progressFrameWidth = 0;
+int progressRegionLeft = 0;
+int progressRegionTop = 0;
+const std::uint8_t* progressRowPixels = nullptr;
 int lastProgressRow = -1;
 
 std::uint32_t Rgb(int red, int green, int blue) {
@@ -51,8 +54,11 @@ void FillBlock(int x, int y, int size, std::uint32_t colour) {
                                   renderView.centreY - y - renderView.panY, size, colour);
 }
 
-void BeginRenderProgress(int frameWidth) {
+void BeginRenderProgress(int frameWidth, int regionLeft, int regionTop) {
     progressFrameWidth = frameWidth;
+    progressRegionLeft = regionLeft;
+    progressRegionTop = regionTop;
+    progressRowPixels = nullptr;
     progressPosition = {};
     lastProgressRow = -1;
 }
@@ -64,6 +70,19 @@ void SetProgressPosition(int x, int y) {
 
 RenderProgressPosition GetProgressPosition() {
     return progressPosition;
+}
+
+void SetProgressRowPixels(const std::uint8_t* pixels) {
+    progressRowPixels = pixels;
+}
+
+StoredFrameProgress GetStoredFrameProgress() {
+    StoredFrameProgress progress;
+    progress.rows = std::max(progressRegionTop - progressPosition.row, 0);
+    progress.done =
+        std::max(progressPosition.done - (progressFrameWidth / 2 + progressRegionLeft), 0);
+    progress.rowPixels = progressRowPixels;
+    return progress;
 }
 
 void ShowRenderProgress(int row, float base, float scale, int rows) {

@@ -46,11 +46,22 @@ struct RenderProgressPosition {
     std::int16_t row = 0;
     std::int16_t done = 0;
 };
-// Before a frame: its width (the view's, about whose centre x counts) and no progress shown.
-void BeginRenderProgress(int frameWidth);
+// Before a frame: its width (the view's, about whose centre x counts) and no progress shown;
+// a frame that stores its pixels also gives the top-left pixel of its region.
+void BeginRenderProgress(int frameWidth, int regionLeft = 0, int regionTop = 0);
 // Row y, with frame width / 2 + x pixels of it done.
 void SetProgressPosition(int x, int y);
 RenderProgressPosition GetProgressPosition();
+// The row of stored pixels (four bytes each) being traced, until the frame ends.
+void SetProgressRowPixels(const std::uint8_t* pixels);
+// How far a frame that stores its pixels has come, in rows and columns of its region: the
+// rows finished, and the pixels of the next one done with their stored row (null when none).
+struct StoredFrameProgress {
+    int rows = 0;
+    int done = 0;
+    const std::uint8_t* rowPixels = nullptr;
+};
+StoredFrameProgress GetStoredFrameProgress();
 // The status meter "Raytracing" at int((row / rows x scale + base) x 100) percent, shown only
 // when the row is not the one shown last.
 void ShowRenderProgress(int row, float base, float scale, int rows);

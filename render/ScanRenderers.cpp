@@ -144,6 +144,7 @@ public:
 
     void Position(int row, int unit) override {
         SetProgressPosition(scan.left + unit, scan.top - row);
+        SetProgressRowPixels(scan.frame.rows->Row(row));
     }
 
     void Show(int row, int unit) override {
@@ -334,7 +335,7 @@ std::int16_t RenderStoredPixels(const ScanFrame& frame, SampleSource& samples,
     const FrameScan scan(frame, samples, frame.scene->RenderRegion);
     if (scan.width <= 0 || scan.height <= 0)
         return 0;
-    BeginRenderProgress(frame.frameWidth);
+    BeginRenderProgress(frame.frameWidth, scan.left, scan.top);
     std::int16_t result = 0;
     if (sampling == Sampling::Plain) {
         PixelScan work(scan, sampling, nullptr);
@@ -346,6 +347,8 @@ std::int16_t RenderStoredPixels(const ScanFrame& frame, SampleSource& samples,
         PixelScan work(scan, sampling, above.pixels);
         result = RunFrameRows(work, samples, scan.height, true, frame.threads);
     }
+    // The rows go with the frame: no repaint may read them afterwards.
+    SetProgressRowPixels(nullptr);
     if (result == 0 && !SeekTgaEnd(frame.workFile, scan.width, scan.height, 32))
         result = kRenderCannotSave;
     return result;

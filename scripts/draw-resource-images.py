@@ -681,6 +681,12 @@ def preview_glyph():
     return [box(6, 5, 18, 17)], [box(5, 4, 19, 18)], [polygon([(10, 7.5), (16, 11), (10, 14.5)])]
 
 
+def render_glyph():
+    # A strip of film: the frame, its sprocket holes above and below, a picture inside.
+    holes = [box(x, 3, x + 2, 5) for x in (6, 10, 14)] + [box(x, 17, x + 2, 19) for x in (6, 10, 14)]
+    return [box(4, 6, 20, 16)], [box(3, 5, 21, 17)], holes + [polygon([(7, 14), (11, 9), (14, 12), (16, 10), (18, 14)])]
+
+
 def edit_glyph():
     arrow = [polygon([(9, 3), (9, 16), (12, 13), (14.5, 18.5), (16.5, 17.5), (14, 12), (18, 12)])]
     return outlined_glyph(arrow, 0.8)
@@ -831,6 +837,7 @@ def character_faces():
         20004: (move_glyph(), bar),
         20017: (turn_glyph(), bar),
         20125: (preview_glyph(), bar),
+        20131: (render_glyph(), bar),
         20111: (edit_glyph(), tools),
         20101: (add_segment_glyph(), tools),
         20140: (translate_glyph(), tools),

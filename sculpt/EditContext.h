@@ -114,6 +114,38 @@ protected:
     EditFeedback& operator=(const EditFeedback&) = default;
 };
 
+// For an operation run without windows: every step they would show is dropped.
+class WindowlessEditFeedback : public EditFeedback {
+public:
+    void ShowCurrentSpan() override {}
+    void HideCurrentSpan() override {}
+    void ToggleSelectionMarkers() override {}
+    void EraseSelectionMarkers() override {}
+    void MarkCurrentPoint() override {}
+    void UnmarkCurrentPoint() override {}
+    void XorSpansAroundSelection() override {}
+    void XorSpansAroundPoint(const ControlPoint*) override {}
+    void XorSplineSpans(const ControlPoint*) override {}
+    void DrawMarker(const ControlPoint*, int) override {}
+    void TogglePivotMarker(int) override {}
+    void DrawOriginMarker(const Vector3&, int) override {}
+    void Draw(int) override {}
+    void RefreshSiblingViews(int) override {}
+    void SetMouseAbortArmed(bool) override {}
+    void ShowPointPosition(const Vector3*) override {}
+    void ShowCurrentPoint() override {}
+    void ShowPointNumber(std::int32_t) override {}
+    void ShowAlpha(float) override {}
+    void ShowGamma(float) override {}
+    void ShowMagnitude(float) override {}
+    void ShowRotateFields(float, float, float) override {}
+    void ShowScaleFields(float, float, float) override {}
+    void SetHideButton(bool) override {}
+    void RefillGroupList(const String&) override {}
+    void SetModified(bool) override {}
+    void InvalidateModel() override {}
+};
+
 struct EditContext {
     Segment& segment;
     SculptEditState& state;

@@ -3,12 +3,15 @@
 #include "app/AboutBox.h"
 #include "app/BusyCursor.h"
 #include "app/ButtonBar.h"
+#include "app/Controls.h"
 #include "app/CustomCursor.h"
 #include "app/DialogLibrary.h"
+#include "app/DrawButton.h"
 #include "app/FileDialogs.h"
 #include "app/Help.h"
 #include "app/MdiManagement.h"
 #include "app/MessageBoxes.h"
+#include "app/Notifications.h"
 #include "app/Polls.h"
 #include "app/ProgramHandles.h"
 #include "app/ViewDrawScope.h"
@@ -25,6 +28,7 @@
 #include "choreography/FixedPoints.h"
 #include "choreography/Light.h"
 #include "choreography/Path.h"
+#include "choreography/RenderFrame.h"
 #include "choreography/SceneDrawing.h"
 #include "choreography/SceneObjects.h"
 #include "choreography/ScenePose.h"
@@ -33,6 +37,7 @@
 #include "choreography/ui/AddCharacterDialog.h"
 #include "choreography/ui/DirectionFiles.h"
 #include "choreography/ui/FixControlPointDialog.h"
+#include "choreography/ui/RenderDriver.h"
 #include "choreography/ui/ScriptDialog.h"
 #include "choreography/ui/Snapshots.h"
 #include "figure/AttributeFile.h"
@@ -46,12 +51,15 @@
 #include "material/ImageCache.h"
 #include "material/MaterialRegistry.h"
 #include "render/ParticleEmitterList.h"
+#include "render/RenderOptions.h"
+#include "render/ui/RenderCommand.h"
 
 #include "platform/Gdi.h"
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
 
 #include <cstdio>
+#include <iterator>
 
 ::TemplateImage CameraTemplateImage;
 ::TemplateImage DirectionTemplateImages[6];
@@ -88,6 +96,9 @@ constexpr std::uint16_t kFigureTool = 10774;
 constexpr std::uint16_t kScriptCommand = 1626;
 constexpr std::uint16_t kFixPointTool = 10757;
 constexpr std::uint16_t kNoFigures = 519;
+constexpr std::uint16_t kPreviewTool = 10720;
+constexpr std::uint16_t kRenderTool = 10721;
+constexpr std::uint16_t kUnrecognizableFile = 269;
 
 constexpr std::uint16_t kDirectionTitle = 302;
 constexpr std::uint16_t kFirstViewName = 308;
@@ -111,6 +122,31 @@ constexpr std::uint8_t kChoreographyFresh = 0x8;
 constexpr float kNewZoom = 0.25f;
 constexpr std::uint8_t kTrackNormally = 1;
 constexpr std::uint16_t kF2 = win::VK_F1 + 1;
+
+constexpr std::uint16_t kMouseHeldHere = 0x10;
+constexpr std::int16_t kToolModePermanentAdd = 2;
+
+bool RightOrShiftHeld() {
+    return (MouseKeyState & (kMouseRight | kMouseShift)) != 0;
+}
+
+// Draw-button styles: a push button, and the mode buttons, the first of a group first.
+constexpr std::uint32_t kPushStyle = kStyleMomentary;
+constexpr std::uint32_t kModeStyle = 0xc;
+constexpr std::uint32_t kFirstModeStyle = 0x2000c;
+
+ControlSpec ButtonSpec(std::uint16_t id, std::uint16_t face, std::int16_t x, std::uint32_t style) {
+    ControlSpec spec{};
+    spec.className = DrawButtonClassName();
+    spec.id = id;
+    spec.bitmapOrValue = face;
+    spec.x = x;
+    spec.y = 3;
+    spec.width = 24;
+    spec.height = 22;
+    spec.style = style;
+    return spec;
+}
 
 bool SceneChanged() {
     return (ChoreographyChanged & kChoreographyModified) != 0 ||
@@ -185,6 +221,23 @@ void ShowHelp(bool (*show)(std::uint16_t)) {
 
 } // namespace
 
+ControlSpec* DirectionButtonBarTable() {
+    // The room between Save and Preview is the navigation tools' and the view list's.
+    static ControlSpec table[] = {
+        ButtonSpec(kNewButton, 20006, 4, kPushStyle),
+        ButtonSpec(kOpenButton, 20009, 27, kPushStyle),
+        ButtonSpec(kSaveButton, 20013, 50, kPushStyle),
+        ButtonSpec(kPreviewTool, 20125, 244, kFirstModeStyle),
+        ButtonSpec(kRenderTool, 20131, 267, kModeStyle),
+    };
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        // The class name carries the instance, which a new start of the program may change.
+        table[i].className = DrawButtonClassName();
+        table[i].next = i + 1 < std::size(table) ? &table[i + 1] : nullptr;
+    }
+    return &table[0];
+}
+
 DirectionWindow::DirectionWindow() {
     kind = kKindDirection;
     std::snprintf(menuName, sizeof menuName, "%s", "MenuDirect");
@@ -192,7 +245,10 @@ DirectionWindow::DirectionWindow() {
 }
 
 void DirectionWindow::OnCommand(WinMessage* message) {
-    const auto command = static_cast<std::uint16_t>(message->wParam & 0xFFFF);
+    RunCommandMessage(message, [this](std::uint16_t command, std::uint16_t) { RunCommand(command); });
+}
+
+void DirectionWindow::RunCommand(std::uint16_t command) {
     if (ToolMode == kToolModeHelp) {
         ShowCommandHelp(command);
         return;
@@ -281,8 +337,31 @@ void DirectionWindow::OnCommand(WinMessage* message) {
         EnterHelpMode();
         return;
     case kEditTool:
-        SetCursorByName("WakeUp");
+        UncheckToolButtons(kEditTool);
+        SetDocumentWindowsCursor(0, "WakeUp");
         ToolMode = kToolModeEdit;
+        return;
+    case kPreviewTool:
+        if (!RightOrShiftHeld()) {
+            UncheckToolButtons(kPreviewTool);
+            SetDocumentWindowsCursor(0, "Quick");
+            ToolMode = kToolModePreviewArea;
+            return;
+        }
+        RunDialog(FrameWindow(), QuickRenderSettingsDlgProc, "DlgQuickRenderSettings");
+        if (ToolMode != kToolModePreviewArea)
+            UncheckButton(ButtonBarWindow(), kPreviewTool);
+        return;
+    case kRenderTool:
+        if (!RightOrShiftHeld()) {
+            UncheckToolButtons(kRenderTool);
+            for (const std::uint16_t kind : {kKindDirection, kKindSkeletal, kKindMuscle, kKindSpine})
+                SetDocumentWindowsCursor(kind, "Render");
+            ToolMode = kToolModeRenderArea;
+            return;
+        }
+        UncheckButton(ButtonBarWindow(), kRenderTool);
+        RunDialog(FrameWindow(), RenderSettingsDlgProc, "DlgRenderSettings");
         return;
     case kEditFigureTool:
         EditSelectedFigure();
@@ -353,6 +432,14 @@ void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
         }
     }
     switch (virtualKey) {
+    case 'Q':
+        CheckButton(ButtonBarWindow(), kPreviewTool);
+        SendCommand(kPreviewTool);
+        return;
+    case win::VK_OEM_3:
+        CheckButton(ButtonBarWindow(), kRenderTool);
+        SendCommand(kRenderTool);
+        return;
     case win::VK_ESCAPE:
         if (ToolMode == kToolModeHelp) {
             LeaveHelpMode();
@@ -369,6 +456,33 @@ void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
     default:
         return;
     }
+}
+
+void DirectionWindow::OnButtonDown() {
+    MouseKeyState |= kMouseHeldHere;
+    buttonHeld = true;
+    win::SetCapture(window);
+    if (ToolMode == kToolModeRenderArea || ToolMode == kToolModePreviewArea)
+        BeginRubberBand();
+}
+
+void DirectionWindow::OnMouseMove() {
+    if (!buttonHeld || (MouseKeyState & kMouseHeldHere) == 0)
+        return;
+    if (ToolMode == kToolModeRenderArea || ToolMode == kToolModePreviewArea)
+        TrackRubberBand();
+}
+
+void DirectionWindow::OnButtonUp() {
+    win::ReleaseCapture();
+    const bool held = buttonHeld;
+    buttonHeld = false;
+    if (held && (ToolMode == kToolModeRenderArea || ToolMode == kToolModePreviewArea))
+        EndRubberBand();
+    MouseKeyState &= static_cast<std::uint16_t>(~kMouseHeldHere);
+    // Every tool of this window but the permanent add lasts one drag.
+    if (ToolMode != kToolModePermanentAdd && win::IsWindow(window))
+        SendCommand(kEditTool);
 }
 
 void DirectionWindow::ClearDocument() {
@@ -546,6 +660,35 @@ bool DirectionWindow::ShowsSameData(Window*) {
     return viewNumber <= kViewBottom ? &DirectionTemplateImages[viewNumber] : nullptr;
 }
 
+int DirectionWindow::DrawFrame(int build) {
+    ChoreographyRecord& scene = *GetChoreography();
+    InvalidateModel();
+    SetupDirectionView(*this, scene, SelectedLight);
+    const std::uint16_t options = RenderOptionsInUse(ToolMode);
+    if ((options & (kRenderZBuffer | kRenderRayTrace)) == 0)
+        return 1;
+    if ((options & kRenderZBuffer) != 0)
+        DrawZBufferBackground(this);
+    ViewDrawScope scope(*this);
+    const std::int16_t result = PoseSceneForRender(scene, scope.Context(), build != 0);
+    if (result == kPoseOutOfMemory)
+        MessageBoxById(kProductCaption, kLowMemoryMessage, kBoxInformation);
+    if (result != 0)
+        return 0;
+    if ((options & kRenderRayTrace) != 0)
+        UpdateParticlesToFrame(scene, scene.Figures, CurrentFrame);
+    return 1;
+}
+
+void DirectionWindow::Render() {
+    const bool rendered = RenderAnimation(this);
+    UncheckButton(ButtonBarWindow(), kRenderTool);
+    if (rendered && (OutputFormat == kOutputAvi || OutputFormat == kOutputQt) &&
+        !PlayRenderedAnimation(GetChoreography()->OutputName, OutputFormat))
+        MessageBoxById(kProductCaption, kUnrecognizableFile, kBoxExclamation);
+    PendingUndoKind = 0;
+}
+
 float DirectionWindow::StartFrame() {
     return GetChoreography()->RenderStart;
 }
@@ -554,9 +697,10 @@ float DirectionWindow::EndFrame() {
     return GetChoreography()->RenderEnd;
 }
 
-// The direction window's tools and panels come with its commands; until then it shows an
-// empty button bar of its own and no panels.
+// The direction window's panels come with its commands; until then its button bar holds the
+// file tools and the render tools, and there are no other panels.
 void DirectionWindow::ShowPanels() {
+    buttonBar.controls = DirectionButtonBarTable();
     CreateButtonBar();
 }
 

@@ -22,11 +22,20 @@ extern bool NoDirectionWindowRestored;
 // The kind of the last recorded undo step: 1 points moved, 3 a point added.
 extern std::int16_t PendingUndoKind;
 
+// The button bar's control table: the file tools, Preview and Render.
+ControlSpec* DirectionButtonBarTable();
+
 class DirectionWindow : public DocumentView {
 public:
     DirectionWindow();
 
+    // A tool button's right click runs as its right action.
     void OnCommand(WinMessage* message) override;
+    // The render and preview tools mark their area with a rubber band; at the button-up the
+    // area is rendered or previewed and the window returns to the edit tool.
+    void OnButtonDown() override;
+    void OnMouseMove() override;
+    void OnButtonUp() override;
     // Ctrl+L opens the Script dialog, Ctrl+H the snapshots, Ctrl+P the preferences, Ctrl and a
     // digit recalls that snapshot; Esc ends help mode, else returns to the edit tool; F2 edits
     // the selected figure, F6 adds a figure.
@@ -50,6 +59,12 @@ public:
     win::LONG_PTR PreferencesDialog(WinMessage* message) override;
     float StartFrame() override;
     float EndFrame() override;
+    // Runs the render command over the scene's range and plays a movie it made.
+    void Render() override;
+    // The scene at CurrentFrame for the frame driver: the z-buffer's background and figures
+    // into the back buffer, or the figures placed for the ray tracer with its tree built (or,
+    // without build, moved). 0 when the figures could not be posed or the tree not built.
+    int DrawFrame(int build) override;
     void ShowPanels() override;
     void RefreshPanels() override;
     void HidePanels() override;
@@ -70,6 +85,10 @@ public:
 
     // Bit 0: the Add tool stays on (chosen with the right button).
     std::uint32_t addMode = 0;
+
+private:
+    void RunCommand(std::uint16_t command);
+    bool buttonHeld = false;
 };
 
 // The first open direction window, or null.

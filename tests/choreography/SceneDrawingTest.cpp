@@ -18,11 +18,13 @@
 #include "geometry/ViewCanvas.h"
 #include "render/RenderSettings.h"
 #include "tests/choreography/ChoreographyTestSupport.h"
+#include "tests/geometry/CanvasTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -336,6 +338,70 @@ TEST(CameraFrameTest, TheOutputFrameFillsTheWindowInWholeGroupsOfFour) {
     RenderWidth = width;
     RenderHeight = height;
     PixelAspect = aspect;
+}
+
+TEST(CameraFrameTest, AZoomedFrameStaysOnTheSceneAndItsTemplateBoxAndSafeFramesFollow) {
+    ViewState view;
+    view.TakeClientRect(0, 0, 500, 400);
+    view.viewNumber = kViewCamera;
+    CameraFrameBox frame{10.0f, 20.0f, 480.0f, 360.0f, 0.75f};
+    const int centreX = view.centreX;
+    const int centreY = view.centreY;
+    view.zoom = 1.5f;
+    RescaleCameraFrame(view, frame);
+    EXPECT_FLOAT_EQ(frame.left, centreX + (10.0f - centreX) * 2.0f);
+    EXPECT_FLOAT_EQ(frame.top, centreY + (20.0f - centreY) * 2.0f);
+    EXPECT_FLOAT_EQ(frame.width, 960.0f);
+    EXPECT_FLOAT_EQ(frame.height, 720.0f);
+    EXPECT_FLOAT_EQ(frame.scale, 1.5f);
+    EXPECT_FLOAT_EQ(view.focalLength, 900.0f);
+
+    // The box on screen: the frame moved by the zoomed pan, its width in groups of 4.
+    CameraFrameBox box{10.4f, 20.6f, 103.0f, 77.5f, 1.0f};
+    view.zoom = 2.0f;
+    view.panX = 3.0f;
+    view.panY = 1.0f;
+    const ScreenFrame r = CameraTemplateBox(view, box);
+    EXPECT_EQ(r.left, 16);
+    EXPECT_EQ(r.top, 19);
+    EXPECT_EQ(r.width, 100);
+    EXPECT_EQ(r.height, 78);
+
+    // The outline, then the TV-safe and title-safe frames inset by their shares.
+    test::RecordingCanvas canvas;
+    const std::uint8_t flags = ViewDisplayFlags;
+    ViewDisplayFlags = kShowTvSafe | kShowTitleSafe;
+    DrawSafeFrames(view, box, canvas);
+    ViewDisplayFlags = flags;
+    ASSERT_EQ(canvas.boxes.size(), 3u);
+    EXPECT_EQ(canvas.boxes[0].left, 16);
+    EXPECT_EQ(canvas.boxes[0].right, 116);
+    EXPECT_EQ(canvas.boxes[0].bottom, 97);
+    EXPECT_EQ(canvas.boxes[1].left, 16 + 9);   // 0.088 x 100
+    EXPECT_EQ(canvas.boxes[1].top, 19 + 6);    // 0.076 x 78
+    EXPECT_EQ(canvas.boxes[2].left, 16 + 14);  // 0.136 x 100
+    EXPECT_EQ(canvas.boxes[2].bottom, 97 - 10); // 0.123 x 78
+    for (const auto& b : canvas.boxes)
+        EXPECT_EQ(b.pen, kSafeFrameColour);
+    EXPECT_EQ(canvas.pen, 0x123456u);
+}
+
+TEST(CameraFrameTest, AWindowWithoutRoomForAFrameKeepsItsFrameAndZoom) {
+    for (const auto& [right, bottom] : {std::pair{0, 0}, {500, 0}, {12, 300}}) {
+        SCOPED_TRACE(right);
+        ViewState view;
+        view.renderRight = static_cast<std::int16_t>(right);
+        view.renderBottom = static_cast<std::int16_t>(bottom);
+        view.clientWidth = static_cast<std::int16_t>(right);
+        view.clientHeight = static_cast<std::int16_t>(bottom);
+        view.viewNumber = kViewCamera;
+        view.zoom = 0.5f;
+        CameraFrameBox frame{1, 2, 40, 30, 0.5f};
+        LayoutCameraFrame(view, frame, 11);
+        EXPECT_EQ(view.zoom, 0.5f);
+        EXPECT_EQ(frame.width, 40.0f);
+        EXPECT_EQ(frame.scale, 0.5f);
+    }
 }
 
 } // namespace

@@ -86,7 +86,7 @@ TEST_F(SceneTest, ALightTakesItsTypeColourWidthAndPlaceFromItsSets) {
         std::int16_t expectedType;
         float expectedWidth;
     } cases[] = {
-        {1, false, 1, 0}, {2, false, 2, 50}, {6, false, 6, 50}, {7.9f, false, 7, 0},
+        {1, false, 1, 0}, {2, false, 2, 50}, {6, false, 6, 50}, {7.4f, false, 7, 0}, {5.6f, false, 6, 50},
         {9, false, 0, 0}, {-1, false, 0, 0}, {8, false, 8, 0},  {2, true, 2, 12.5f},
     };
     for (const auto& c : cases) {

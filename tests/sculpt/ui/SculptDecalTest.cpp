@@ -238,6 +238,21 @@ TEST_F(SculptDecalTest, GluingMapsEveryPatchUnderTheDecalOnceAndMarksTheDecalsCh
     EXPECT_EQ(Maps(decal), 2 * glued);
 }
 
+TEST_F(SculptDecalTest, GluingDrawsThePreviewItNeedsItself) {
+    Decal* decal = AddRedDecal(40, 40);
+    box->editState->currentDecal = decal;
+    const int cx = window->centreX;
+    const int cy = window->centreY;
+    Move(window, cx, cy);
+    ClickTool(kGlueDecalTool);
+    ASSERT_EQ(ToolMode, kModeGlueDecal);
+    Move(window, cx, cy);
+    Press(cx, cy);
+    Release(cx, cy);
+    EXPECT_EQ(ToolMode, kModeEdit);
+    EXPECT_GE(Maps(decal), 1);
+}
+
 TEST_F(SculptDecalTest, OutsideTheViewNothingIsGlued) {
     Decal* decal = AddRedDecal(10, 10);
     box->editState->currentDecal = decal;

@@ -1,0 +1,375 @@
+#include "samples/generator/SampleScene.h"
+
+#include "samples/generator/LathedModel.h"
+
+#include "action/ActionFile.h"
+#include "action/ChannelKinds.h"
+#include "action/ChannelSet.h"
+#include "action/LoadedAction.h"
+#include "base/CLocale.h"
+#include "base/HostPath.h"
+#include "base/Memory.h"
+#include "base/Projects.h"
+#include "base/TextFile.h"
+#include "base/ViewState.h"
+#include "choreography/ActionEntry.h"
+#include "choreography/Choreography.h"
+#include "choreography/ChoreographyFile.h"
+#include "choreography/FigureList.h"
+#include "choreography/FigurePlacement.h"
+#include "choreography/Light.h"
+#include "choreography/Path.h"
+#include "choreography/SceneObjects.h"
+#include "choreography/WindowBlocks.h"
+#include "choreography/WindowState.h"
+#include "figure/Figure.h"
+#include "figure/FigureDrawing.h"
+#include "figure/FigureEditState.h"
+#include "figure/FigureFile.h"
+#include "figure/SegmentEdit.h"
+#include "figure/SegmentTree.h"
+#include "figure/SkinFinding.h"
+#include "geometry/ControlPoint.h"
+#include "geometry/Segment.h"
+#include "geometry/SegmentDrawing.h"
+#include "geometry/Skin.h"
+#include "geometry/Tangents.h"
+#include "geometry/ViewCanvas.h"
+#include "material/MaterialLayer.h"
+#include "material/MaterialRegistry.h"
+#include "material/SurfaceValues.h"
+#include "render/RenderSettings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int16_t kWalkFrames = 30;
+constexpr int kCameraRed = 6;
+constexpr int kCameraGreen = 7;
+constexpr int kCameraBlue = 8;
+constexpr int kCameraAmbiance = 10;
+constexpr int kLightType = 7;
+constexpr int kOrientY = 7;
+constexpr int kOrientZ = 8;
+constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+
+String Stored(const fs::path& path) {
+    return StoredNameFromHostPath(path.string());
+}
+
+struct Part {
+    const char* name;
+    const char* parent;
+    Vector3 joint;
+    std::vector<Vector3> profile;
+};
+
+// A body with its head from the hips up, thighs hung at the hips and shins at the knees,
+// whose tops are the thighs' bottoms so that the skins can join them.
+const std::vector<Part>& Parts() {
+    static const std::vector<Part> parts = {
+        {"body", nullptr, {0, 0, 0},
+         {{0, -10, 0}, {9, -6, 0}, {11, 4, 0}, {9, 18, 0}, {13, 32, 0}, {5, 42, 0}, {9, 50, 0},
+          {6, 60, 0}, {0, 63, 0}}},
+        {"leftthigh", "body", {6, -4, 0}, {{5, -34, 0}, {6, -22, 0}, {6.5f, -10, 0}, {5, 0, 0}}},
+        {"leftshin", "leftthigh", {0, -34, 0}, {{3, -32, 0}, {4, -20, 0}, {4.5f, -10, 0}, {5, 0, 0}}},
+        {"rightthigh", "body", {-6, -4, 0}, {{5, -34, 0}, {6, -22, 0}, {6.5f, -10, 0}, {5, 0, 0}}},
+        {"rightshin", "rightthigh", {0, -34, 0}, {{3, -32, 0}, {4, -20, 0}, {4.5f, -10, 0}, {5, 0, 0}}},
+    };
+    return parts;
+}
+
+// A warm, slightly shiny, smooth clay; blue, green, red.
+const SurfaceValues& SkinSurface() {
+    static const SurfaceValues surface = [] {
+        SurfaceValues v;
+        InitSurfaceValues(v);
+        v.color[0] = 0.25f;
+        v.color[1] = 0.45f;
+        v.color[2] = 0.85f;
+        for (float& a : v.ambiance)
+            a = 0.25f;
+        v.specularity = 0.3f;
+        return v;
+    }();
+    return surface;
+}
+
+Segment* FindPart(Segment* first, const char* name) {
+    return FindSegmentByName(String((std::string(name) + ".seg").c_str()), first);
+}
+
+// The display copies placed as the ray tracer places them, so that the skins find the posed
+// points.
+void PlaceDisplayCopies(Figure* figure) {
+    MemoryCanvas canvas(1, 1);
+    ViewState view;
+    SegmentDrawContext context{view, canvas};
+    context.busy = true;
+    context.renderOptions = kRenderRayTrace;
+    SetCurrentMatrix(IdentityMatrix);
+    FigureDrawing drawing{context};
+    DrawFigure(drawing, nullptr, figure->root, IdentityMatrix, UnitScale);
+}
+
+bool WriteFigure(const fs::path& folder, const String& figureName) {
+    for (const Part& part : Parts())
+        if (!WriteLathedModel(Stored(folder / (std::string(part.name) + ".seg")), part.profile))
+            return false;
+    auto* figure = new Figure(nullptr, figureName);
+    if (figure == nullptr || figure->editState == nullptr)
+        return false;
+    figure->topFigure = figure;
+    for (const Part& part : Parts()) {
+        figure->editState->selected =
+            part.parent != nullptr ? FindPart(figure->root, part.parent) : nullptr;
+        if (!AddSegment(figure, Stored(folder / (std::string(part.name) + ".seg"))))
+            return false;
+        Segment* segment = figure->editState->selected;
+        segment->position = part.joint;
+        segment->displayMode = kDisplayCurved;
+        // A surface of its own, whatever the program's default surface is when it is read.
+        FreeLayerList(segment->layers);
+        segment->layers = FindOrLoadMaterialNamed("default", &SkinSurface(), 1.0f);
+        if (segment->layers == nullptr)
+            return false;
+        if (!ReadSegmentModelHeader(segment->fileName, &segment->boundsMin, &segment->boundsMax))
+            return false;
+    }
+    figure->changeBits |= kFigureFileChanged | kFigureAttributesChanged;
+    if (!SaveFigure(figure))
+        return false;
+
+    Figure* written = figure;
+    FreeSceneFigures(&written);
+
+    // The skins, each shin's top to its thigh's bottom, found on the figure as it is read.
+    figure = new Figure;
+    if (figure == nullptr)
+        return false;
+    figure->fileName = figureName;
+    figure->topFigure = figure;
+    if (!LoadFigureFile(figureName, &figure->root) || !FinishFigureLoad(figure) ||
+        !LoadFigureModels(nullptr, figure->root))
+        return false;
+    PlaceDisplayCopies(figure);
+    for (const char* shin : {"leftshin", "rightshin"}) {
+        Segment* segment = FindPart(figure->root, shin);
+        Segment* thigh = FindPart(figure->root, shin[0] == 'l' ? "leftthigh" : "rightthigh");
+        segment->skins = FindSkinPairs(thigh, segment);
+        if (segment->skins == nullptr || !BuildSkinSplines(thigh, segment))
+            return false;
+    }
+    figure->changeBits |= kFigureSkinChanged;
+    const bool saved = SaveFigure(figure);
+    Figure* list = figure;
+    FreeSceneFigures(&list);
+    return saved;
+}
+
+// One stride: the thighs swing forward and back against each other, the shins bend as the
+// leg comes through.
+bool WriteStride(const String& figureName, const String& actionName) {
+    Segment* root = nullptr;
+    if (!LoadFigureFile(figureName, &root))
+        return false;
+    ActionEntry entry;
+    entry.actionFile = actionName;
+    entry.start = 1;
+    entry.end = kWalkFrames;
+    entry.length = kWalkFrames;
+    entry.actionFrames = kWalkFrames;
+    struct Swing {
+        const char* segment;
+        float angles[3]; // at the start, the middle and the end of the stride
+    };
+    const Swing swings[] = {
+        {"leftthigh", {25, -25, 25}},
+        {"rightthigh", {-25, 25, -25}},
+        {"leftshin", {-5, -30, -5}},
+        {"rightshin", {-30, -5, -30}},
+    };
+    const float frames[3] = {1.0f, (kWalkFrames + 1) / 2.0f, static_cast<float>(kWalkFrames)};
+    bool keyed = true;
+    for (const Swing& swing : swings) {
+        Segment* segment = FindPart(root, swing.segment);
+        ChannelSet** slot = BindSegmentToAction(segment, &entry);
+        if (slot == nullptr)
+            return false;
+        segment->skeletalSlot = slot;
+        *slot = CreateChannelSetFromString(segment->fileName.FileNamePart(),
+                                           kSkeletalChannelCount, kChannelKindSkeletal,
+                                           SkeletalDefaults);
+        if (*slot == nullptr)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            // The bone points down and swings forward (-z) by the angle.
+            const double a = swing.angles[i] * kDegrees;
+            keyed = keyed &&
+                    SetChannelKeyWithAllocator(*slot, kOrientY, frames[i],
+                                               static_cast<float>(-100.0 * std::cos(a)),
+                                               PoolAllocAction, PoolFreeAction) &&
+                    SetChannelKeyWithAllocator(*slot, kOrientZ, frames[i],
+                                               static_cast<float>(-100.0 * std::sin(a)),
+                                               PoolAllocAction, PoolFreeAction);
+        }
+    }
+    String base = actionName;
+    base.StripExtension();
+    const bool written = keyed && WriteAction(base, root, &entry);
+    UnbindSegmentChannels(root);
+    ClearLoadedActions();
+    FreeSegmentTree(&root);
+    return written;
+}
+
+Path* AddPath(ChoreographyRecord& scene, const char* name, std::vector<Vector3> points) {
+    auto* path = new Path;
+    if (path == nullptr)
+        return nullptr;
+    path->name = String(name);
+    Path** tail = &scene.Paths;
+    while (*tail != nullptr)
+        tail = &(*tail)->next;
+    *tail = path;
+    ControlPoint* last = nullptr;
+    for (const Vector3& p : points) {
+        last = InsertControlPointWithAllocator(last, p.x, p.y, PoolAllocScene, PoolFreeScene);
+        if (last == nullptr)
+            return nullptr;
+        last->position->z = p.z;
+        last->id = NextKeyId();
+        if (path->firstKey == nullptr)
+            path->firstKey = last;
+    }
+    for (ControlPoint* p = path->firstKey; p != nullptr; p = p->NextInWalk())
+        ComputeTangents(p);
+    return path;
+}
+
+// The direction window the scene opens in: maximized, looking through the camera.
+class SampleWindows final : public ChoreographyWindows {
+public:
+    bool HasWindowKind(std::int16_t kind) override { return kind == kFirstWindowBlockKind; }
+    bool RestoreWindow(std::int16_t, std::FILE*) override { return false; }
+    void EndRestore() override {}
+    void ShowActivePanels() override {}
+    int OpenWindowCount() override { return 1; }
+    void WriteOpenWindows(std::FILE* file) override {
+        CLocalePrint(file, "%d", kFirstWindowBlockKind);
+        WriteNewline(file);
+        WindowPlacementValues placement;
+        placement.showCommand = kShowMaximizedCommand;
+        placement.normalRight = 640;
+        placement.normalBottom = 480;
+        WritePlacementValues(file, placement);
+        CLocalePrint(file, "%g %d %g %g %g %g %g %g", 1.0, kViewCamera, 1.0, 0.0, 0.0, 0.0, 1.0,
+                     0.0);
+        WriteNewline(file);
+        CLocalePrint(file, "%g %g %g %g %g %g %g %g %g", 0.0, 0.0, 0.0,
+                     static_cast<double>(CameraPosition.x), static_cast<double>(CameraPosition.y),
+                     static_cast<double>(CameraPosition.z), 30.0, 0.0, 30.0);
+        WriteNewline(file);
+        for (int view = 0; view < kViewCount; ++view) {
+            CLocalePrint(file, "%g", 0.25);
+            WriteNewline(file);
+        }
+    }
+};
+
+bool WriteScene(const fs::path& folder, const String& figureName, const String& actionName) {
+    ClearSceneRecord();
+    ConstructChoreographyGlobals();
+    ChoreographyRecord& scene = *GetChoreography();
+    CameraPosition = {0.0f, 60.0f, -400.0f};
+    if (!CreateDefaultSceneObjects())
+        return false;
+    scene.FileName = Stored(folder / kSampleChoreography);
+    scene.Length = kWalkFrames;
+    scene.RenderStart = 1.0f;
+    scene.RenderEnd = kWalkFrames;
+    scene.RenderStep = 1.0f;
+    scene.OutputName = String("Targa:walk.tga");
+
+    // The camera dollies along the walk, aimed at a point that keeps pace with the walker.
+    Path* dolly = AddPath(scene, "dolly", {{-260, 90, -330}, {-140, 80, -300}});
+    Path* aim = AddPath(scene, "aim", {{0, 45, -60}, {0, 45, 60}});
+    Path* walkway = AddPath(scene, "walkway", {{0, 70, -80}, {0, 70, 80}});
+    Path* sunPath = AddPath(scene, "sun", {{-900, 1400, -1200}});
+    if (dolly == nullptr || aim == nullptr || walkway == nullptr || sunPath == nullptr)
+        return false;
+    scene.Camera->path = dolly;
+    scene.CameraTarget->path = aim;
+    const bool background =
+        SetChannelKey(scene.Camera, kCameraRed, 1.0f, 70.0f) &&
+        SetChannelKey(scene.Camera, kCameraGreen, 1.0f, 110.0f) &&
+        SetChannelKey(scene.Camera, kCameraBlue, 1.0f, 160.0f) &&
+        SetChannelKey(scene.Camera, kCameraAmbiance, 1.0f, 20.0f);
+
+    LightRecord* sun = CreateLight("sunlight");
+    if (!background || sun == nullptr)
+        return false;
+    sun->channels->path = sunPath;
+    sun->targetChannels =
+        CreateChannelSet("suntarget", kTargetChannelCount, kChannelKindTarget, TargetDefaults);
+    if (sun->targetChannels == nullptr || !SetChannelKey(sun->channels, kLightType, 1.0f, 0.0f))
+        return false;
+
+    auto* walker = new Figure;
+    if (walker == nullptr)
+        return false;
+    walker->fileName = figureName;
+    walker->topFigure = walker;
+    walker->trackingMode = kTrackNormal;
+    walker->displayMode = kDisplayCurved;
+    AppendFigure(&scene.Figures, walker);
+    if (!EnsureFigureChannelSets(scene.Figures))
+        return false;
+    walker->channels->path = walkway;
+    auto* stride = new ActionEntry;
+    if (stride == nullptr)
+        return false;
+    stride->actionFile = actionName;
+    stride->start = 1;
+    stride->end = kWalkFrames;
+    stride->length = kWalkFrames;
+    stride->actionFrames = kWalkFrames;
+    walker->actionScript = stride;
+
+    // The output size the file keeps beside the name.
+    OutputSizeMode = 2;
+    RenderWidth = 320;
+    RenderHeight = 240;
+    PixelAspect = 1.0f;
+    TemplateSettings rotoscopes[kRotoscopeRecords];
+    SampleWindows windows;
+    ChoreographySettings settings;
+    settings.rotoscopes = rotoscopes;
+    settings.displayFlags = 0;
+    settings.windows = &windows;
+    const bool saved = SaveChoreographyFile(scene.FileName, scene, settings);
+    ClearSceneRecord();
+    ConstructChoreographyGlobals();
+    return saved;
+}
+
+} // namespace
+
+bool WriteSampleProjects(const std::string& folder) {
+    const fs::path top(folder);
+    const fs::path figureFolder = top / kSampleFigureFolder;
+    std::error_code error;
+    fs::create_directories(figureFolder / "action", error);
+    if (error)
+        return false;
+    const String figureName = Stored(figureFolder / "strider.fig");
+    const String actionName = Stored(figureFolder / "action" / "stride.act");
+    return WriteFigure(figureFolder, figureName) && WriteStride(figureName, actionName) &&
+           WriteScene(top, figureName, actionName);
+}

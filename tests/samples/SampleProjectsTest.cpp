@@ -1,0 +1,144 @@
+// The sample projects: make-samples writes what samples/ holds, byte for byte, and the sample
+// choreography reads without a message and renders without a window.
+
+#include "samples/generator/SampleScene.h"
+
+#include "action/ChannelSet.h"
+#include "base/HostPath.h"
+#include "base/Projects.h"
+#include "choreography/ActionEntry.h"
+#include "choreography/Choreography.h"
+#include "choreography/ChoreographyFile.h"
+#include "choreography/FigureList.h"
+#include "choreography/Light.h"
+#include "choreography/RenderFrame.h"
+#include "choreography/SceneObjects.h"
+#include "figure/Figure.h"
+#include "geometry/Segment.h"
+#include "render/RayTraceFrame.h"
+#include "render/RenderSettings.h"
+#include "tests/base/FileTestSupport.h"
+#include "tests/render/FrameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> FilesBelow(const fs::path& top) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(top))
+        if (entry.is_regular_file())
+            files.insert(fs::relative(entry.path(), top).string());
+    return files;
+}
+
+TEST(SampleProjects, MakeSamplesWritesWhatSamplesHolds) {
+    test::ScratchDirectory scratch;
+    ASSERT_EQ(std::system(("ASAN_OPTIONS=detect_leaks=0 '" ZENTOR_MAKE_SAMPLES "' '" +
+                           scratch.path.string() + "'")
+                              .c_str()),
+              0);
+    const std::set<std::string> made = FilesBelow(scratch.path);
+    EXPECT_EQ(made.count("walk.cho"), 1u);
+    EXPECT_EQ(made.count("Strider/strider.ski"), 1u);
+    EXPECT_EQ(made.count("Strider/action/stride.act"), 1u);
+    for (const std::string& file : made)
+        EXPECT_EQ(test::ReadWholeFile(scratch.path / file),
+                  test::ReadWholeFile(fs::path(ZENTOR_SAMPLES) / file))
+            << file;
+    const std::set<std::string> kept = FilesBelow(fs::path(ZENTOR_SAMPLES) / kSampleFigureFolder);
+    for (const std::string& file : kept)
+        EXPECT_EQ(made.count(std::string(kSampleFigureFolder) + "/" + file), 1u) << file;
+}
+
+class SampleSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedPath = GetCurrentProjectPath();
+        SetCurrentProjectPath(scratch.Stored("temp"));
+        ClearSceneRecord();
+        ConstructChoreographyGlobals();
+        scene = GetChoreography();
+        scene->FileName = StoredNameFromHostPath(
+            (fs::path(ZENTOR_SAMPLES) / kSampleChoreography).string());
+        ASSERT_TRUE(LoadChoreographyFile(scene->FileName, *scene, nullptr, nullptr, nullptr,
+                                         nullptr, kReadSettings | kReadScene));
+        ASSERT_TRUE(EnsureFigureChannelSets(scene->Figures));
+    }
+    void TearDown() override {
+        ClearSceneRecord();
+        ConstructChoreographyGlobals();
+        SetCurrentProjectPath(savedPath);
+        SetBaseDirectory(String());
+    }
+
+    test::ScriptedUser user;
+    test::ScratchDirectory scratch;
+    String savedPath;
+    ChoreographyRecord* scene = nullptr;
+};
+
+int CountSegments(const Segment* s) {
+    int count = 0;
+    for (; s != nullptr; s = s->nextSibling)
+        count += 1 + CountSegments(s->firstChild);
+    return count;
+}
+
+TEST_F(SampleSceneTest, TheSampleReadsWithItsWalkerSkinsAndStride) {
+    EXPECT_TRUE(user.messages.empty());
+    ASSERT_NE(scene->Figures, nullptr);
+    const Figure* walker = scene->Figures;
+    EXPECT_EQ(walker->nextFigure, nullptr);
+    EXPECT_EQ(CountSegments(walker->root), 5);
+    int skinned = 0;
+    for (const Segment* thigh = walker->root->firstChild; thigh != nullptr;
+         thigh = thigh->nextSibling)
+        skinned += thigh->firstChild != nullptr && thigh->firstChild->skins != nullptr ? 1 : 0;
+    EXPECT_EQ(skinned, 2);
+    ASSERT_NE(walker->actionScript, nullptr);
+    EXPECT_STREQ(walker->actionScript->actionFile.FileNamePart().CStr(), "stride.act");
+    ASSERT_NE(walker->channels, nullptr);
+    EXPECT_NE(walker->channels->path, nullptr);
+    ASSERT_NE(scene->Camera, nullptr);
+    EXPECT_NE(scene->Camera->path, nullptr);
+    EXPECT_NE(scene->CameraTarget->path, nullptr);
+    ASSERT_NE(scene->Lights, nullptr);
+    EXPECT_NE(scene->Lights->targetChannels, nullptr);
+    EXPECT_STREQ(scene->OutputName.CStr(), "Targa:walk.tga");
+}
+
+// Frame 1 through the camera at 320 x 240 with shadows and anti-aliasing LOW: the walker
+// stands before the background in the middle of the frame.
+TEST_F(SampleSceneTest, TheSampleRendersWithoutAWindow) {
+    scene->OutputName = scratch.Stored("walk.tga");
+    ViewState view;
+    view.TakeClientRect(0, 0, 319, 239);
+    view.viewNumber = kViewCamera;
+    view.zoom = 0.5f;
+    test::MemoryFrame frame(320, 240);
+    ASSERT_EQ(RenderFrameWithoutWindow(view, *scene, 1.0f,
+                                       kRenderRayTrace | kRenderShadows | kRenderAntiAliasLow,
+                                       kRenderToNumberedFile, 4, &frame),
+              0);
+    EXPECT_TRUE(user.messages.empty());
+    ASSERT_TRUE(fs::exists(scratch.path / "walk1.tga"));
+    if (const char* keep = std::getenv("ZENTOR_SAMPLE_PICTURE"))
+        fs::copy_file(scratch.path / "walk1.tga", keep, fs::copy_options::overwrite_existing);
+    const std::uint32_t background = frame.At(2, 2);
+    int figure = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            figure += frame.At(x, y) != background ? 1 : 0;
+    EXPECT_GT(figure, 320 * 240 / 50);
+    EXPECT_LT(figure, 320 * 240 / 2);
+}
+
+} // namespace
