@@ -1,13 +1,13 @@
 #pragma once
 // The sample projects as the program's own writers make them: a figure of five lathed
 // segments (a body with its head, two thighs, two shins) with the skins that join the shins
-// to the thighs, its walk as an action, and a choreography in which it walks along a path,
+// to the thighs, its walk as an action with a skeletal frame of its passing pose, and a choreography in which it walks along a path,
 // seen by a camera that dollies beside it and aims at a target on a path, lit by a sun with a
 // target. Its renders go to "Targa:walk.tga".
 //
 //     folder/walk.cho
 //     folder/Strider/strider.fig, .att, .ski and the five models
-//     folder/Strider/action/stride.act
+//     folder/Strider/action/stride.act and the skeletal frame passing.skf
 
 #include <string>
 
