@@ -22,7 +22,6 @@ namespace {
 
 constexpr float kScalePerPixel = 0.01f;
 constexpr float kPercent = 100.0f;
-constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kWheelTurn = 2.0f * 3.14159f;
 constexpr int kMarkRadius = 2;
 constexpr int kTickHalf = 3;
@@ -111,21 +110,24 @@ bool Holds(const IkWork& work, const IkHandle* handle) {
 
 // The bone's longitude and latitude as its orient channels give them at the frame, or its
 // rest angles when they have no keys.
+// The bone's direction as posing takes it: from its orient channels when any of them is
+// keyed (not only X Orient, or a bone keyed in Y and Z alone would come back to its rest),
+// else its rest angles.
 void SaveLinkAngles(IkLink* link, float frame) {
     const Segment* s = link->segment;
     if (s == nullptr)
         return;
+    link->undoAngles[0] = s->rotation.y;
+    link->undoAngles[1] = s->rotation.x;
     const ChannelSet* set = SkeletalSetOf(s);
-    if (set == nullptr || set->channels == nullptr || set->channels[6].firstKey == nullptr) {
-        link->undoAngles[0] = s->rotation.y;
-        link->undoAngles[1] = s->rotation.x;
+    if (set == nullptr)
         return;
-    }
-    const float x = ChannelValueAt(set, 6, frame);
-    const float y = ChannelValueAt(set, 7, frame);
-    const float z = ChannelValueAt(set, 8, frame);
-    link->undoAngles[0] = std::atan2(-x, z) * kRadiansToDegrees;
-    link->undoAngles[1] = std::atan2(std::sqrt(x * x + z * z), -y) * kRadiansToDegrees;
+    bool keyed[3] = {};
+    const Vector3 d{ChannelValueAndKeyed(set, 6, frame, &keyed[0]),
+                    ChannelValueAndKeyed(set, 7, frame, &keyed[1]),
+                    ChannelValueAndKeyed(set, 8, frame, &keyed[2])};
+    if (keyed[0] || keyed[1] || keyed[2])
+        BoneAnglesOfDirection(d, link->undoAngles[1], link->undoAngles[0]);
 }
 
 bool KeyLinkAngles(const IkLink* link, float frame, ActionEntry* entry) {

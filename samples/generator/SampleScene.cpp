@@ -230,14 +230,16 @@ bool WriteStride(const String& figureName, const String& actionName,
         if (*slot == nullptr)
             return done(false);
         for (int i = 0; i < 5; ++i) {
-            // The bone points down and swings forward (-z) by the angle; no -0 is written.
+            // The bone points down and swings forward (-z) by the angle: a direction of unit
+            // length, as the skeletal window keys one, so that keys set there blend with
+            // these; no -0 is written.
             const double a = swing.angles[i] * kDegrees;
             keyed = keyed &&
                     SetChannelKeyWithAllocator(*slot, kOrientY, frames[i],
-                                               static_cast<float>(-100.0 * std::cos(a)),
+                                               static_cast<float>(-std::cos(a)),
                                                PoolAllocAction, PoolFreeAction) &&
                     SetChannelKeyWithAllocator(*slot, kOrientZ, frames[i],
-                                               static_cast<float>(-100.0 * std::sin(a) + 0.0),
+                                               static_cast<float>(-std::sin(a) + 0.0),
                                                PoolAllocAction, PoolFreeAction);
         }
     }

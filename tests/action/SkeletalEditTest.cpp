@@ -390,6 +390,18 @@ TEST_F(SkeletalDragsTest, UndoKeysTheChainsAnglesAgainAndAnEmptyUndoDoesNothing)
                           latitude, longitude);
     EXPECT_NEAR(latitude, 60.0f, 1e-3f);
 
+    // A bone keyed in Y and Z Orient only, as actions made elsewhere may be, poses from them
+    // and comes back to them, not to its rest.
+    ASSERT_TRUE(SetSkeletalKey(7, hand->skeletalSlot, 5.0f, -0.866025f, hand, -1.0f, &entry));
+    ASSERT_TRUE(SetSkeletalKey(8, hand->skeletalSlot, 5.0f, -0.5f, hand, 0.0f, &entry));
+    RecordSkeletalUndo(man.get(), *state, kUndoIkDrag);
+    ASSERT_TRUE(KeySegmentDirection(hand, 60.0f, 0.0f, 5.0f, &entry));
+    ASSERT_TRUE(SkeletalUndo(man.get(), *state));
+    BoneAnglesOfDirection(Vector3{Value(hand, 6, 5.0f), Value(hand, 7, 5.0f), Value(hand, 8, 5.0f)},
+                          latitude, longitude);
+    EXPECT_NEAR(latitude, 30.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(longitude), 180.0f, 1e-3f);
+
     // A translation's undo puts the translation back.
     man.Select(arm);
     ASSERT_TRUE(KeySegmentTranslation(arm, 0, 4.0f, 5.0f, &entry));

@@ -299,11 +299,14 @@ TEST_F(ScriptCommandTest, EditAndANewActionOpenTheSkeletalWindowInPlaceOfTheDial
         AddActionToScript(figure, nullptr, Fixture("walk.act"), ActionChoice::kFromList);
     ASSERT_NE(walk, nullptr);
     SelectedFigure = figure;
-    seam::AnswerDialog({[](HWND d) {
+    bool editEnabled = false;
+    seam::AnswerDialog({[&editEnabled](HWND d) {
         SelectLine(d, kList, 0);
+        editEnabled = IsWindowEnabled(GetDlgItem(d, 13005)) != 0;
         ClickDialogButton(d, 13005);
     }});
     CtrlL();
+    EXPECT_TRUE(editEnabled);
     auto* window = dynamic_cast<SkeletalWindow*>(ActiveWindowObject());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->actionState->actionEntry, walk);
