@@ -374,7 +374,7 @@ void DirectionWindow::RunCommand(std::uint16_t command) {
             MessageBoxById(kProductCaption, kNoFigures, kBoxInformation);
             return;
         }
-        RunDialog(FrameWindow(), ActionListDlgProc, "DlgActionList");
+        RunScriptDialog(FrameWindow());
         SetModified(true);
         return;
     case kFixPointTool:

@@ -187,13 +187,20 @@ ActionChoice ChooseAction(win::HWND dialog, String* chosen) {
 
 void EndScriptDialog(win::HWND dialog);
 
+// The entry whose skeletal window opens when the dialog has gone: a window made while the
+// dialog still holds the program would come without its panels.
+struct PendingEdit {
+    Figure* figure = nullptr;
+    ActionEntry* entry = nullptr;
+};
+PendingEdit pendingEdit;
+
 // The skeletal window on the entry, in place of the dialog.
 void EditEntry(win::HWND dialog, ActionEntry* entry) {
     if (entry == nullptr || entry->IsTween())
         return;
-    Figure* figure = state.figure;
+    pendingEdit = PendingEdit{state.figure, entry};
     EndScriptDialog(dialog);
-    OpenSkeletalWindow(figure, entry);
 }
 
 // A new action is made in the skeletal window at once.
@@ -364,6 +371,15 @@ ActionEntry* EntryAtListLine(ActionEntry* script, int line) {
                 return e;
     }
     return nullptr;
+}
+
+void RunScriptDialog(win::HWND owner) {
+    pendingEdit = PendingEdit{};
+    RunDialog(owner, ActionListDlgProc, "DlgActionList");
+    const PendingEdit edit = pendingEdit;
+    pendingEdit = PendingEdit{};
+    if (edit.entry != nullptr)
+        OpenSkeletalWindow(edit.figure, edit.entry);
 }
 
 win::LONG_PTR ActionListDlgProc(win::HWND dialog, win::UINT message, win::WPARAM wParam,
