@@ -28,6 +28,7 @@
 #include "choreography/FixedPoints.h"
 #include "choreography/Light.h"
 #include "choreography/Path.h"
+#include "choreography/PathEditing.h"
 #include "choreography/RenderFrame.h"
 #include "choreography/SceneDrawing.h"
 #include "choreography/SceneObjects.h"
@@ -64,7 +65,6 @@
 ::TemplateImage CameraTemplateImage;
 ::TemplateImage DirectionTemplateImages[6];
 bool NoDirectionWindowRestored = false;
-std::int16_t PendingUndoKind = 0;
 
 namespace {
 
@@ -572,57 +572,15 @@ int DirectionWindow::Draw(int) {
 }
 
 int DirectionWindow::RecordUndo(int kind) {
-    PendingUndoKind = static_cast<std::int16_t>(kind);
-    if (kind != kUndoMove) {
-        return 1;
-    }
-    for (SelectionEntry* e = PathPointSelection.First(); e != nullptr; e = e->next) {
-        const ControlPoint* p = e->point;
-        e->savedPosition = *p->position;
-        e->savedFlags = p->flags;
-        const float bias[6] = {p->alphaIn,  p->gammaIn,  p->magnitudeIn,
-                               p->alphaOut, p->gammaOut, p->magnitudeOut};
-        std::copy(std::begin(bias), std::end(bias), e->savedBias);
-    }
+    RecordPathUndo(static_cast<std::int16_t>(kind));
     return 1;
 }
 
 int DirectionWindow::Undo() {
-    if (PendingUndoKind == kUndoMove) {
-        for (SelectionEntry* e = PathPointSelection.First(); e != nullptr; e = e->next) {
-            ControlPoint* p = e->point;
-            ControlPoint* bottom = p;
-            while (bottom->attachedBelow != nullptr) {
-                bottom = bottom->attachedBelow;
-            }
-            for (ControlPoint* q = bottom; q != nullptr; q = q->attachedTo) {
-                *q->position = e->savedPosition;
-            }
-            p->flags = static_cast<std::uint16_t>(e->savedFlags);
-            p->alphaIn = e->savedBias[0];
-            p->gammaIn = e->savedBias[1];
-            p->magnitudeIn = e->savedBias[2];
-            p->alphaOut = e->savedBias[3];
-            p->gammaOut = e->savedBias[4];
-            p->magnitudeOut = e->savedBias[5];
-        }
-        for (SelectionEntry* e = PathPointSelection.First(); e != nullptr; e = e->next) {
-            ComputeTangents(e->point);
-        }
-        RefreshSiblingViews(0);
-    } else if (PendingUndoKind == kUndoAdd && CurrentPathPoint != nullptr &&
-               SelectedPath != nullptr) {
-        ClearPointSelection(&PathPointSelection);
-        ControlPoint* point = CurrentPathPoint;
-        ForgetControlPoint(point);
-        Spline spline{SelectedPath->firstKey, nullptr};
-        DeleteControlPoint(&spline, point);
-        SelectedPath->firstKey = spline.first;
-        CurrentPathPoint = nullptr;
+    if (UndoPathEdit(*GetChoreography())) {
         SetModified(true);
         RefreshSiblingViews(0);
     }
-    PendingUndoKind = 0;
     return 1;
 }
 

@@ -19,8 +19,6 @@ extern ::TemplateImage CameraTemplateImage;
 extern ::TemplateImage DirectionTemplateImages[6];
 // Set while a file is opened and cleared by a direction window its window block reopens.
 extern bool NoDirectionWindowRestored;
-// The kind of the last recorded undo step: 1 points moved, 3 a point added.
-extern std::int16_t PendingUndoKind;
 
 // The button bar's control table: the file tools, Preview and Render.
 ControlSpec* DirectionButtonBarTable();
