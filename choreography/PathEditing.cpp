@@ -280,7 +280,7 @@ void XorSelection(PathFeedback& feedback) {
 
 void RecordPathUndo(std::int16_t kind) {
     PendingUndoKind = kind;
-    if (kind != kUndoMovePoints)
+    if (kind != kPathUndoMove)
         return;
     for (SelectionEntry* e = PathPointSelection.First(); e != nullptr; e = e->next) {
         const ControlPoint* p = e->point;
@@ -294,8 +294,8 @@ void RecordPathUndo(std::int16_t kind) {
 
 bool UndoPathEdit(ChoreographyRecord& record) {
     const std::int16_t kind = PendingUndoKind;
-    PendingUndoKind = kUndoNothing;
-    if (kind == kUndoMovePoints) {
+    PendingUndoKind = kPathUndoNothing;
+    if (kind == kPathUndoMove) {
         for (SelectionEntry* e = PathPointSelection.First(); e != nullptr; e = e->next) {
             ControlPoint* p = e->point;
             PlaceEntryStacks(*e, e->savedPosition);
@@ -311,7 +311,7 @@ bool UndoPathEdit(ChoreographyRecord& record) {
         ApplyFixedControlPoints();
         return true;
     }
-    if (kind != kUndoAddPoint || CurrentPathPoint == nullptr)
+    if (kind != kPathUndoAdd || CurrentPathPoint == nullptr)
         return false;
     ControlPoint* point = CurrentPathPoint;
     Path* path = PathOfPoint(record, point);
@@ -419,7 +419,7 @@ void ChooseTangentSide(const ViewState& view, const ControlPoint* point, float s
 
 ControlPoint* AddPathPoint(const ViewState& view, ChoreographyRecord& record, float sx, float sy,
                            PathFeedback& feedback) {
-    RecordPathUndo(kUndoAddPoint);
+    RecordPathUndo(kPathUndoAdd);
     bool near = false;
     CurrentPathPoint = record.Paths != nullptr ? CurrentPathPoint : nullptr;
     if (record.Paths != nullptr) {
@@ -455,7 +455,7 @@ ControlPoint* AddPathPoint(const ViewState& view, ChoreographyRecord& record, fl
 
 ControlPoint* AddPermanentPathPoint(const ViewState& view, ChoreographyRecord& record, float sx,
                                     float sy, PathFeedback& feedback) {
-    RecordPathUndo(kUndoAddPoint);
+    RecordPathUndo(kPathUndoAdd);
     DropPendingPoint(feedback);
     const Vector3 position = PlaceUnderMouse(view, sx, sy);
     Path* made = nullptr;
@@ -569,7 +569,7 @@ void DeletePathPoints(ChoreographyRecord& record) {
     DirectionDisplayFlags &= ~kDirectionCurrentPointMarked;
     RecomputePathTangents(record.Paths);
     ApplyFixedControlPoints();
-    PendingUndoKind = kUndoNothing;
+    PendingUndoKind = kPathUndoNothing;
 }
 
 // ---- the selected points --------------------------------------------------------------
@@ -583,7 +583,7 @@ bool ChangeSelectedPathPoints(void (*change)(const SelectionEntry* list)) {
     change(PathPointSelection.First());
     UpdateSelectedTangents(PathPointSelection.First());
     ApplyFixedControlPoints();
-    PendingUndoKind = kUndoNothing;
+    PendingUndoKind = kPathUndoNothing;
     return true;
 }
 
@@ -611,14 +611,14 @@ bool ToggleHideUnselected(ChoreographyRecord& record, PathFeedback& feedback) {
         DirectionDisplayFlags &= ~kDirectionHideUnselected;
         ShowAllPathPoints(record.Paths);
     }
-    PendingUndoKind = kUndoNothing;
+    PendingUndoKind = kPathUndoNothing;
     return true;
 }
 
 bool NudgeSelectedPathPoints(const ViewState& view, int dx, int dy, PathFeedback& feedback) {
     if (PathPointSelection.Empty())
         return false;
-    RecordPathUndo(kUndoMovePoints);
+    RecordPathUndo(kPathUndoMove);
     const Vector3 offset = RotatedOnly(
         view.inverseViewMatrix, Vector3{static_cast<float>(dx), static_cast<float>(dy), 0.0f});
     XorSelection(feedback);
@@ -674,7 +674,7 @@ bool EndPointEdit(PathPointDrag& drag, std::int16_t toolMode) {
     drag.active = toolMode == kPermanentAdd;
     ApplyFixedControlPoints();
     if (toolMode == kTemporaryAdd || toolMode == kPermanentAdd)
-        PendingUndoKind = kUndoNothing;
+        PendingUndoKind = kPathUndoNothing;
     return true;
 }
 

@@ -54,10 +54,10 @@ void XorSelection(PathFeedback& feedback);
 
 // ---- the undo step ------------------------------------------------------------------
 
-inline constexpr std::int16_t kUndoNothing = 0;
-inline constexpr std::int16_t kUndoMovePoints = 1;
-inline constexpr std::int16_t kUndoJoinPath = 2;
-inline constexpr std::int16_t kUndoAddPoint = 3;
+inline constexpr std::int16_t kPathUndoNothing = 0;
+inline constexpr std::int16_t kPathUndoMove = 1;
+inline constexpr std::int16_t kPathUndoJoin = 2;
+inline constexpr std::int16_t kPathUndoAdd = 3;
 
 // The kind of the last recorded undo step.
 extern std::int16_t PendingUndoKind;

@@ -84,7 +84,7 @@ void DeselectAllPathPoints(PathFeedback& feedback) {
         return;
     DropPendingPoint(feedback);
     ClearSelection(feedback);
-    PendingUndoKind = kUndoNothing;
+    PendingUndoKind = kPathUndoNothing;
 }
 
 void ComplementSelectedPath(PathFeedback& feedback) {
@@ -92,7 +92,7 @@ void ComplementSelectedPath(PathFeedback& feedback) {
         return;
     DropPendingPoint(feedback);
     ComplementPath(SelectedPath, feedback);
-    PendingUndoKind = kUndoNothing;
+    PendingUndoKind = kPathUndoNothing;
 }
 
 void ComplementAllPathPoints(ChoreographyRecord& record, PathFeedback& feedback) {
@@ -101,7 +101,7 @@ void ComplementAllPathPoints(ChoreographyRecord& record, PathFeedback& feedback)
     DropPendingPoint(feedback);
     for (Path* path = record.Paths; path != nullptr; path = path->next)
         ComplementPath(path, feedback);
-    PendingUndoKind = kUndoNothing;
+    PendingUndoKind = kPathUndoNothing;
 }
 
 void ComplementPoint(PathFeedback& feedback) {
@@ -114,7 +114,7 @@ void ComplementPoint(PathFeedback& feedback) {
         SetSelected(CurrentPathPoint, !was);
         RepaintMarker(feedback, CurrentPathPoint, was);
     }
-    PendingUndoKind = kUndoNothing;
+    PendingUndoKind = kPathUndoNothing;
 }
 
 void HideUnselectedPathPoints(Path* paths) {

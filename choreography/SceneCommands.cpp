@@ -41,6 +41,7 @@ constexpr const char* kNewLightName = "LIGHT";
 constexpr const char* kTargetSuffix = " Target";
 constexpr std::int16_t kLongestScene = 32767;
 constexpr float kLongestRun = 32767.0f;
+constexpr std::uint8_t kFigureHidden = 0x80;
 
 void Tell(std::uint16_t message) {
     GetUserInteraction().MessageById(kMessageCaption, message, kBoxInformation);
@@ -216,6 +217,11 @@ void RemoveFigureTarget(Figure* figure) {
     CloseChannelEditorsOf(figure->channels->chained);
     FreeFixedPoints(&figure->targetFixedPoints);
     FreeChannelSet(&figure->channels->chained, PoolFreeScene);
+}
+
+void ToggleAllFiguresHidden(ChoreographyRecord& record) {
+    for (Figure* f = record.Figures; f != nullptr; f = f->nextFigure)
+        f->displayMode ^= kFigureHidden;
 }
 
 bool HasOnlyOneLight(const ChoreographyRecord& record) {

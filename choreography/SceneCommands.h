@@ -36,6 +36,9 @@ bool AddFigureTarget(ChoreographyRecord& record);
 void RemoveLightTarget(LightRecord* light);
 void RemoveFigureTarget(Figure* figure);
 
+// Every top-level figure that was shown is hidden, and every hidden one shown.
+void ToggleAllFiguresHidden(ChoreographyRecord& record);
+
 // The scene has no light to spare: one light, or only the placeholder, or none.
 bool HasOnlyOneLight(const ChoreographyRecord& record);
 // SelectedLight goes; the first light becomes the selected one and the items on the selected

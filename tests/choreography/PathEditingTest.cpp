@@ -44,7 +44,7 @@ protected:
     ~PathEditingTest() override {
         ClearSceneRecord();
         DirectionDisplayFlags = savedFlags;
-        PendingUndoKind = kUndoNothing;
+        PendingUndoKind = kPathUndoNothing;
     }
 
     ChoreographyRecord& Scene() { return *GetChoreography(); }
@@ -110,7 +110,7 @@ TEST_F(PathEditingTest, AClickNineBesideAPointAddsNextToItAndElevenStartsANewPat
         EXPECT_TRUE(PathPointSelection.Contains(added));
         EXPECT_EQ(PathPointSelection.Count(), 1u);
         EXPECT_NE(DirectionDisplayFlags & kDirectionCurrentPointMarked, 0u);
-        EXPECT_EQ(PendingUndoKind, kUndoAddPoint);
+        EXPECT_EQ(PendingUndoKind, kPathUndoAdd);
         EXPECT_NEAR(added->position->x, 100.0f, 1e-3f);
         EXPECT_NEAR(added->position->y, c.offset, 1e-3f);
         ExpectShownAsDrawn();
@@ -125,7 +125,7 @@ TEST_F(PathEditingTest, ANearClickAddsOnTheSideOfThePathItLiesOn) {
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->next, middle);
     // Just right of it: after it.
-    PendingUndoKind = kUndoNothing;
+    PendingUndoKind = kPathUndoNothing;
     ControlPoint* again = AddPathPoint(view, Scene(), 105.0f, 0.0f, feedback);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(middle->next, again);
@@ -273,14 +273,14 @@ TEST_F(PathEditingTest, DeletingAPathsFirstPointMakesTheNextFirstAndDropsItsPins
     CurrentPathPoint = path->firstKey;
     DirectionDisplayFlags |= kDirectionCurrentPointMarked;
     SelectPoint(&PathPointSelection, path->firstKey, nullptr);
-    PendingUndoKind = kUndoMovePoints;
+    PendingUndoKind = kPathUndoMove;
     DeletePathPoints(Scene());
     EXPECT_EQ(path->firstKey, second);
     EXPECT_EQ(second->prev, nullptr);
     EXPECT_EQ(CameraFixedPoints, nullptr);
     EXPECT_EQ(CurrentPathPoint, nullptr);
     EXPECT_EQ(DirectionDisplayFlags & kDirectionCurrentPointMarked, 0u);
-    EXPECT_EQ(PendingUndoKind, kUndoNothing);
+    EXPECT_EQ(PendingUndoKind, kPathUndoNothing);
 }
 
 // ---- dragging, nudging, bias ------------------------------------------------------------
@@ -328,7 +328,7 @@ TEST_F(PathEditingTest, UndoAfterADragPutsThePointsBack) {
     const Vector3 tangent = *point->inTangent;
     CurrentPathPoint = point;
     SelectPoint(&PathPointSelection, point, nullptr);
-    RecordPathUndo(kUndoMovePoints);
+    RecordPathUndo(kPathUndoMove);
     PathPointDrag drag;
     BeginPointMove(view, drag, 420, 240);
     DragPoints(view, drag, 440, 200, {}, feedback);
@@ -344,9 +344,9 @@ TEST_F(PathEditingTest, TheAddModesReleaseDropsTheUndoStepAndThePermanentOneKeep
     for (const std::int16_t mode : {1, 2}) {
         PathPointDrag drag;
         drag.active = true;
-        PendingUndoKind = kUndoAddPoint;
+        PendingUndoKind = kPathUndoAdd;
         EXPECT_TRUE(EndPointEdit(drag, mode));
-        EXPECT_EQ(PendingUndoKind, kUndoNothing);
+        EXPECT_EQ(PendingUndoKind, kPathUndoNothing);
         EXPECT_EQ(drag.active, mode == 2);
     }
 }
@@ -363,7 +363,7 @@ TEST_F(PathEditingTest, TheArrowKeysMoveTheSelectionOneUnitAndThePinsFollow) {
     for (int i = 0; i < 40; ++i)
         ASSERT_TRUE(NudgeSelectedPathPoints(view, 0, 1, feedback));
     EXPECT_FLOAT_EQ(point->position->y, 40.0f);
-    EXPECT_EQ(PendingUndoKind, kUndoMovePoints);
+    EXPECT_EQ(PendingUndoKind, kPathUndoMove);
     ExpectShownAsDrawn();
     // The point lies farther along the lengthened path: its pin keys a larger share.
     EXPECT_NE(ChannelValueAt(Scene().Camera, 0, 10.0f), before);
@@ -430,7 +430,7 @@ TEST_F(PathEditingTest, TheSelectionCommandsRepaintOnlyWhatChanged) {
     DeselectAllPathPoints(feedback);
     EXPECT_TRUE(PathPointSelection.Empty());
     ExpectShownAsDrawn();
-    EXPECT_EQ(PendingUndoKind, kUndoNothing);
+    EXPECT_EQ(PendingUndoKind, kPathUndoNothing);
 }
 
 TEST_F(PathEditingTest, AMarkedPointLeavesTheSelectionWhenItIsDropped) {
@@ -472,11 +472,11 @@ TEST_F(PathEditingTest, PeakAndSmoothChangeOnlyTheSelectedPoints) {
     ControlPoint* point = test::PathPoint(*path, 1);
     point->alphaOut = 30.0f;
     SelectPoint(&PathPointSelection, point, nullptr);
-    PendingUndoKind = kUndoMovePoints;
+    PendingUndoKind = kPathUndoMove;
     ASSERT_TRUE(PeakSelectedPathPoints());
     EXPECT_EQ(point->flags & kSmooth, 0);
     EXPECT_NE(path->firstKey->flags & kSmooth, 0);
-    EXPECT_EQ(PendingUndoKind, kUndoNothing);
+    EXPECT_EQ(PendingUndoKind, kPathUndoNothing);
     ASSERT_TRUE(SmoothSelectedPathPoints());
     EXPECT_NE(point->flags & kSmooth, 0);
     EXPECT_FLOAT_EQ(point->alphaIn, 30.0f);
