@@ -97,7 +97,7 @@ void Open(win::HWND dialog) {
 // dialog stays for another.
 void Stretch(win::HWND dialog) {
     const float factor = state.factor;
-    if (!(factor > 0.0f) || !std::isfinite(factor)) {
+    if (!(factor > 0.0f) || !std::isfinite(factor) || !std::isfinite(Typed(dialog, kFactor))) {
         FocusControl(dialog, kFactor);
         SelectAllEditText(dialog, kFactor);
         return;

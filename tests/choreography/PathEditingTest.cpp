@@ -211,7 +211,11 @@ TEST_F(PathEditingTest, AnEndDraggedOntoThePathsOtherEndClosesIt) {
         CurrentPathPoint = dragged;
         SelectedPath = path;
         SelectPoint(&PathPointSelection, dragged, nullptr);
+        Scene().Camera->path = path;
+        ASSERT_NE(AddFixedPoint(&CameraFixedPoints, last, 9.0f), nullptr);
         EXPECT_EQ(JoinPathEnds(view, Scene()), c.joined);
+        EXPECT_EQ(CameraFixedPoints == nullptr, c.joined) << "the removed point's pin goes";
+        FreeFixedPoints(&CameraFixedPoints);
         if (c.joined) {
             EXPECT_EQ(CountControlPoints(path->firstKey), c.points - 1);
             EXPECT_EQ(path->firstKey, first);

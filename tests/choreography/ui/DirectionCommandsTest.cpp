@@ -434,6 +434,8 @@ TEST_F(DirectionCommandsTest, TheStretchDialogStretchesByTheTypedLengthAndRefuse
     seam::AnswerDialog({[&](win::HWND dialog) {
         win::SetDlgItemText(dialog, 13002, "0");
         win::SendMessage(dialog, win::WM_COMMAND, win::IDOK, 0);
+        win::SetDlgItemText(dialog, 13002, "twice");
+        win::SendMessage(dialog, win::WM_COMMAND, win::IDOK, 0);
         stayed = win::IsWindow(dialog);
         win::SetDlgItemText(dialog, 13001, "45");
         char text[32] = {};
