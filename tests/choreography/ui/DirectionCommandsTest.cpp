@@ -11,6 +11,7 @@
 #include "app/MdiManagement.h"
 #include "app/Panels.h"
 #include "base/HostPath.h"
+#include "base/StringTable.h"
 #include "choreography/ActionEntry.h"
 #include "choreography/Choreography.h"
 #include "choreography/ChoreographyFile.h"
@@ -155,6 +156,25 @@ protected:
     test::ScratchDirectory scene;
     DirectionWindow* window = nullptr;
 };
+
+// ---- what the window tells -------------------------------------------------------------
+
+TEST_F(DirectionCommandsTest, EveryToolAndModeHasItsStatusHelp) {
+    for (const auto rows : {DirectionButtonBarRows(), DirectionToolsPanelRows(), DirectionInfoPanelRows()})
+        for (const ControlRow& row : rows) {
+            if (row.id == 65535)
+                continue;
+            const String help = ResString(row.id);
+            EXPECT_EQ(std::string(help.CStr()).find("GRS"), std::string::npos) << row.id;
+        }
+    for (const std::int16_t mode : {1, 2, 3, 5, 9, 10, 11, 14, 19, 20, 25, 26}) {
+        ToolMode = mode;
+        String help;
+        window->GetModeHelp(&help);
+        EXPECT_EQ(std::string(help.CStr()).find("GRS"), std::string::npos) << mode;
+    }
+    ToolMode = 11;
+}
 
 // ---- keys -------------------------------------------------------------------------------
 
