@@ -176,6 +176,26 @@ TEST_F(DirectionCommandsTest, EveryToolAndModeHasItsStatusHelp) {
     ToolMode = 11;
 }
 
+TEST_F(DirectionCommandsTest, ThePanelsThatWereOpenComeBackWithTheWindow) {
+    ASSERT_NE(ToolsPanelWindow(), nullptr);
+    ASSERT_NE(InfoPanelWindow(), nullptr);
+    Key('R', kMouseCtrl);
+    EXPECT_NE(AttributesPanelWindow(), nullptr);
+    Key('R', kMouseCtrl);
+    EXPECT_EQ(AttributesPanelWindow(), nullptr);
+    Key('I', kMouseCtrl);
+    EXPECT_EQ(InfoPanelWindow(), nullptr);
+    window->HidePanels();
+    EXPECT_EQ(ToolsPanelWindow(), nullptr);
+    EXPECT_EQ(ButtonBarWindow(), nullptr);
+    window->ShowPanels();
+    Pump();
+    EXPECT_NE(ToolsPanelWindow(), nullptr);
+    EXPECT_EQ(InfoPanelWindow(), nullptr);
+    EXPECT_NE(GetControl(ButtonBarWindow(), kFrameField), nullptr);
+    EXPECT_EQ(Checked(kDirectionEditTool), 1) << "the panel shows the mode";
+}
+
 // ---- keys -------------------------------------------------------------------------------
 
 TEST_F(DirectionCommandsTest, TheToolKeysCheckTheirButtonsAndShiftGivesTheirRightActions) {
