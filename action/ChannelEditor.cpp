@@ -793,6 +793,22 @@ void CollectChannelItems(ChannelEditorState& editor, void* owner) {
     }
 }
 
+void LocateChannelSet(ChannelEditorState& editor, void* owner, const ChannelSet* set) {
+    const std::int16_t start = editor.typeIndex;
+    for (std::int16_t type = 0; type < static_cast<std::int16_t>(editor.rowCount); ++type) {
+        editor.typeIndex = type;
+        CollectChannelItems(editor, owner);
+        for (std::size_t i = 0; i < editor.items.size(); ++i)
+            if (editor.items[i].set == set) {
+                editor.itemIndex = static_cast<std::int16_t>(i);
+                return;
+            }
+    }
+    editor.typeIndex = start;
+    CollectChannelItems(editor, owner);
+    editor.itemIndex = 0;
+}
+
 bool ChooseChannelType(ChannelEditorState& editor, void* owner, std::int16_t type) {
     if (editor.rows == nullptr || type < 0 || type >= editor.rowCount)
         return false;

@@ -225,6 +225,9 @@ bool RunChannelSelectionCommand(ChannelEditorState& editor, std::uint16_t comman
 
 // The current row's items that have a set, walked from the owner.
 void CollectChannelItems(ChannelEditorState& editor, void* owner);
+// The row and item whose set is the set, over every row walked from the owner; without one
+// the editor stays on its type with that row's items listed.
+void LocateChannelSet(ChannelEditorState& editor, void* owner, const ChannelSet* set);
 // The row's item to show for the owner; false, with the editor as it was, when it has no
 // set. Otherwise the editor lists the row's items and shows the item.
 bool ChooseChannelType(ChannelEditorState& editor, void* owner, std::int16_t type);
