@@ -336,9 +336,17 @@ void ChannelWindow::PlaceControls() {
     const bool rows = editor.rowCount > 0;
     const bool tools = (ChannelFlags & kChannelShowTools) != 0;
     const auto place = [this](std::uint16_t id, int x, int y, int width, int height) {
-        if (win::HWND control = GetControl(window, id))
-            MoveWindowTo(control, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                         static_cast<std::int16_t>(width), static_cast<std::int16_t>(height));
+        win::HWND control = GetControl(window, id);
+        if (control == nullptr)
+            return;
+        // A combo box's height is its list's when it is made; moved, it keeps what it got.
+        if (id == kChannelTypeBox || id == kChannelItemBox) {
+            win::RECT rect{};
+            win::GetWindowRect(control, &rect);
+            height = rect.bottom - rect.top;
+        }
+        MoveWindowTo(control, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                     static_cast<std::int16_t>(width), static_cast<std::int16_t>(height));
     };
     // The Type and Item boxes along the top.
     const int top = rows ? 3 : kOutOfSight;

@@ -8,6 +8,7 @@
 #include "action/ChannelSettings.h"
 #include "action/ChannelTypeDescriptor.h"
 #include "geometry/ControlPoint.h"
+#include "geometry/ViewCanvas.h"
 #include "tests/action/ChannelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -573,6 +574,62 @@ TEST_F(ChannelEditorTest, AFreedSetIsForgottenAtOnce) {
     EXPECT_FALSE(PasteChannelKeys(editor));
     EXPECT_FALSE(UndoChannelEdit(editor));
     ReleaseChannelSet(editor);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChannelDrawingTest, CurvesDefaultsGridAndRulersLandOnTheirPixels) {
+    const std::uint16_t savedFlags = ChannelFlags;
+    ChannelFlags = kChannelGrid | kChannelRulers | kChannelShowTools;
+    OwnedSet set(CreateChannelSet("DRAW", 3, kChannelKindFigure, FigureDefaults));
+    ASSERT_TRUE(SetChannelKey(set.get(), 0, 1.0f, 20.0f));
+    ASSERT_TRUE(SetChannelKey(set.get(), 0, 5.0f, 20.0f));
+    ChannelEditorState editor;
+    LayoutChannelGraph(editor, 400, 274, ChannelFlags);
+    ShowChannelSet(editor, set.get());
+    editor.scale = 20.0f;
+    editor.factor = 0.05f;
+    editor.offsetY = 0.0f;
+    MemoryCanvas canvas(400, 274, 0xC0C0C0);
+    DrawChannelEditor(editor, canvas, 1.0f, ChannelFlags);
+    // The current channel in white along value 20, the keyless channels at their default of
+    // 100 in grey, the value-0 line in red at the bottom.
+    const int x = ChannelScreenX(editor, 6.5f);
+    EXPECT_EQ(canvas.At(x, ChannelScreenY(editor, 20.0f)), kChannelCurrentColour);
+    EXPECT_EQ(canvas.At(x, ChannelScreenY(editor, 100.0f)), kChannelOtherColour);
+    EXPECT_EQ(canvas.At(x, ChannelScreenY(editor, 0.0f)), kChannelZeroColour);
+    EXPECT_EQ(canvas.At(ChannelScreenX(editor, 1.0f), editor.graph.top + 5), kChannelGridColour);
+    // The markers of the keys, and the labels of the rulers.
+    EXPECT_EQ(canvas.At(ChannelScreenX(editor, 4.0f) - 2, ChannelScreenY(editor, 20.0f) - 2),
+              kChannelCurrentColour);
+    bool six = false;
+    bool hundred = false;
+    for (const MemoryCanvas::Text& text : canvas.Texts()) {
+        six = six || text.text == "6";
+        hundred = hundred || text.text == "100";
+    }
+    EXPECT_TRUE(six);
+    EXPECT_TRUE(hundred);
+    // Nothing is drawn outside the graph but its frame and the rulers.
+    EXPECT_EQ(canvas.At(editor.graph.right + 20, editor.graph.top + 20), 0xC0C0C0u);
+    ReleaseChannelSet(editor);
+    ChannelFlags = savedFlags;
+}
+
+TEST(ChannelDrawingTest, AFarZoomOutDrawsAFewGridLinesAtOnce) {
+    const std::uint16_t savedFlags = ChannelFlags;
+    ChannelFlags = kChannelGrid | kChannelRulers;
+    ChannelEditorState editor;
+    LayoutChannelGraph(editor, 400, 274, ChannelFlags);
+    editor.scale = 1e-7f;
+    editor.factor = 1.0f;
+    editor.offsetY = 1e9f;
+    MemoryCanvas canvas(400, 274);
+    DrawChannelEditor(editor, canvas, 1.0f, ChannelFlags);
+    EXPECT_LT(canvas.Texts().size(), 40u);
+    ChannelFlags = savedFlags;
 }
 
 } // namespace
