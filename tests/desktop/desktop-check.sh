@@ -781,6 +781,66 @@ check_choreography_file() {
     wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
+# The README's way into a render: the sample scene opened in the camera's view, Photo chosen
+# in the render settings, the Render tool (`) and a drag over the view; a render window shows
+# the frames as they come and Esc stops it with the frames so far in samples/Targa.
+render_window_shown() {
+    [[ -n "$(xdotool search --onlyvisible --name '^RENDER: ' 2>/dev/null || true)" ]]
+}
+
+render_window_gone() {
+    ! render_window_shown
+}
+
+check_sample_render() {
+    step "the sample scene rendered"
+    local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho" targa="$scratch/$pass/samples/Targa"
+    # The sample scene joins the samples now: the figure dialog of the checks before lists the
+    # walker alone.
+    cp -r "$top/samples/walk.cho" "$top/samples/Strider" "$scratch/$pass/samples/"
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_until "the sample opens in the camera's view" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    wait_until "the walker is drawn" colour_shown "#00FFFF" 100
+    shot "sample-scene"
+    # Photo and Shadows in the render settings of Global Preferences, then OK.
+    local preferences dialog
+    open_render_settings
+    click_in_dialog "$dialog" 280 30 63
+    sleep 0.5
+    click_in_dialog "$dialog" 280 120 41
+    click_in_dialog "$dialog" 280 242 33
+    wait_until "OK closes the render settings" window_gone "Render Settings"
+    wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    xdotool key Escape
+    wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
+    read_frame_geometry
+    middle_x=$((frame_x + frame_width / 2))
+    middle_y=$((frame_y + frame_height / 2))
+    xdotool mousemove "$middle_x" "$middle_y" click 1
+    xdotool key grave
+    sleep 0.5
+    xdotool mousemove "$((middle_x - 60))" "$((middle_y - 40))" mousedown 1
+    xdotool mousemove "$((middle_x + 60))" "$((middle_y + 40))" mouseup 1
+    wait_until "the render window opens" render_window_shown
+    wait_until "the first frames are written" test -s "$targa/walk3.tga"
+    shot "sample-rendering"
+    xdotool key Escape
+    wait_until "Esc ends the render" render_window_gone
+    [[ "$(identify -format '%w %h' "$targa/walk1.tga")" == "320 240" ]] ||
+        fail "walk1.tga is not a 320 x 240 picture"
+    [[ ! -e "$targa/walk30.tga" ]] || fail "Esc did not stop the render"
+    convert "$targa/walk1.tga" "$shots/sample-walk1.png" 2>/dev/null || true
+    shot "sample-rendered"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the sample" pixel_is "$middle_x" "$middle_y" "$workspace"
+}
+
 # A click on a dialog's control: the point at (x, y) in the template's dialog units of a
 # dialog so many units wide; a unit is as high as it is wide. The client area's corner comes
 # from xwininfo, which does not count the window manager's title bar in.
@@ -794,6 +854,19 @@ click_in_dialog() {
     xdotool click 1
 }
 
+# Global Preferences (Ctrl+G) and from it the render settings; their ids go into the
+# caller's preferences and dialog.
+open_render_settings() {
+    click_status_bar
+    xdotool key ctrl+g
+    wait_until "Global Preferences opens" window_shown "Global Preferences"
+    preferences=$(windows_named "Global Preferences")
+    # "Render..." at (186, 68), 50 x 14, in a dialog 244 units wide.
+    click_in_dialog "$preferences" 244 211 75
+    wait_until "Render... opens the render settings" window_shown "Render Settings"
+    dialog=$(windows_named "Render Settings")
+}
+
 settings_say() {
     grep -qx "$1" "$scratch/$pass/config/zentor/zentor.ini" 2>/dev/null
 }
@@ -803,15 +876,8 @@ settings_say() {
 # that opened it.
 check_render_settings() {
     step "the render and preview settings from Global Preferences"
-    click_status_bar
-    xdotool key ctrl+g
-    wait_until "Global Preferences opens" window_shown "Global Preferences"
     local preferences dialog
-    preferences=$(windows_named "Global Preferences")
-    # "Render..." at (186, 68), 50 x 14, in a dialog 244 units wide.
-    click_in_dialog "$preferences" 244 211 75
-    wait_until "Render... opens the render settings" window_shown "Render Settings"
-    dialog=$(windows_named "Render Settings")
+    open_render_settings
     if [[ -n "$wm_pid" ]]; then
         transient_for "$dialog" "$preferences" ||
             fail "Render Settings is not transient for Global Preferences"
@@ -1024,6 +1090,7 @@ check_script_without_figures
 check_character_window
 check_character_panels
 check_choreography_file
+check_sample_render
 check_channel_editor
 step "exit with Alt+F4"
 exit_with_alt_f4
