@@ -294,6 +294,19 @@ TEST_F(ChannelWindowTest, ToolsFollowTheirKeysAndButtons) {
             EXPECT_EQ(GetButtonCheck(editor->window, kChannelEditTool), 0);
         }
     }
+    // The Add button and a click in the graph: a key where the click was.
+    ChannelSet* camera = GetChoreography()->Camera;
+    Choose(editor, kChannelList, 2);
+    ASSERT_EQ(Keys(camera, 2), 0);
+    const win::HWND add = GetControl(editor->window, kChannelAddTool);
+    seam::Click(add, 10, 10);
+    Pump();
+    EXPECT_EQ(ToolMode, 1);
+    ClickGraph(editor, 0.0f, 5.0f);
+    EXPECT_EQ(Keys(camera, 2), 1);
+    EXPECT_EQ(ToolMode, 11);
+    Choose(editor, kChannelList, 0);
+
     // The axis keys toggle the move axes; Scale without one is refused with a message.
     Key(editor, '1');
     Key(editor, '2');
