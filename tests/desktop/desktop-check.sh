@@ -910,6 +910,137 @@ check_render_settings() {
     wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
 }
 
+# The width of the cyan figure drawn right of x in a screenshot: the columns with more than
+# a few of its pixels, so that a stray point of another drawing does not count.
+figure_width() {
+    local file=$1 left=$2 columns
+    columns=$(($(identify -format "%w" "$file") - left))
+    convert "$file" -crop "+$left+60" +repage -fill black +opaque "#00FFFF" \
+        -fill white -opaque "#00FFFF" -colorspace gray -scale "${columns}x1!" -depth 8 txt:- |
+        awk -F'[()]' 'NR > 1 && $2 + 0 > 3 { n++ } END { print n + 0 }'
+}
+
+# The geometry of the window with the title: x, y, width and height of its client.
+client_geometry() {
+    local id
+    id=$(windows_named "$1" | head -1)
+    xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# The sample scene's channel editor: F3 opens it, Type Figure and its X Scale channel take
+# two keys from the Add tool, the walker is twice as wide at frame 10 and back to its width
+# when Ctrl+Z takes the key away, Ctrl+Y brings it back, and after Ctrl+S the scene opened
+# again has the keys and its editor where it stood.
+check_channel_editor() {
+    step "the channel editor of the sample scene"
+    local samples="$scratch/$pass/samples"
+    cp "$top/samples/walk.cho" "$samples/walk.cho"
+    cp -r "$top/samples/Strider" "$samples/Strider"
+    local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho"
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_until "the sample scene opens" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    wait_until "the walker is drawn" colour_shown "#00FFFF" 500
+    click_status_bar
+    xdotool key F3
+    wait_until "F3 opens the channel editor" window_shown "Direction Channel"
+    local editor
+    editor=$(windows_named "Direction Channel" | head -1)
+    shot "channel-editor"
+    # Out of the walker's way, and wide enough for ten frames and 200 values at the view a
+    # set never shown has: 31 pixels a frame and one a value.
+    xdotool windowsize "$editor" 520 480
+    xdotool windowmove "$editor" 0 500
+    sleep 1
+    local x y w h
+    read -r x y w h < <(client_geometry "Direction Channel")
+    # The menu bar takes the top 20 pixels; the Type box sits at (40, 3) below it.
+    xdotool mousemove "$((x + 100))" "$((y + 34))" click 1
+    sleep 0.5
+    xdotool key Down Down Down Down Return
+    sleep 0.5
+    # X Scale is the list's second line, at the right of the graph.
+    xdotool mousemove "$((x + w - 90))" "$((y + 20 + 27 + 21))" click 1
+    sleep 0.5
+    shot "channel-editor-figure"
+    # The graph's origin: 51 pixels in, 57 above the client's bottom; value 0 five above it.
+    local origin_x=$((x + 51)) origin_y=$((y + h - 57 - 5))
+    xdotool key a
+    xdotool mousemove "$origin_x" "$((origin_y - 100))" click 1
+    sleep 0.3
+    xdotool key a
+    xdotool mousemove "$((origin_x + 9 * 31))" "$((origin_y - 200))" click 1
+    sleep 0.5
+    shot "channel-editor-keys"
+    local step_key
+    for step_key in 1 2 3 4 5 6 7 8 9; do
+        xdotool key equal
+        sleep 0.2
+    done
+    sleep 1
+    shot "channel-editor-frame-10"
+    local wide narrow
+    import -window root "$scratch/wide.png"
+    wide=$(figure_width "$scratch/wide.png" 530)
+    xdotool key ctrl+z
+    sleep 1
+    import -window root "$scratch/narrow.png"
+    narrow=$(figure_width "$scratch/narrow.png" 530)
+    shot "channel-editor-undone"
+    [[ -n "$wide" && -n "$narrow" ]] || fail "no walker drawn at frame 10"
+    ((wide * 10 >= narrow * 17)) || fail "the walker is $wide pixels wide keyed, $narrow without"
+    xdotool key ctrl+y
+    sleep 1
+    import -window root "$scratch/wide.png"
+    (($(figure_width "$scratch/wide.png" 530) == wide)) || fail "Ctrl+Y did not bring the key back"
+    xdotool key ctrl+s
+    wait_until "Ctrl+S writes the keys" grep -q "^9 200 0$" "$samples/walk.cho"
+    local before
+    before=$(client_geometry "Direction Channel")
+    xdotool key alt+F4
+    wait_until "Alt+F4 closes the channel editor" window_gone "Direction Channel"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the saved scene" pixel_is "$middle_x" "$middle_y" "$workspace"
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for the scene again" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_until "the scene opens again" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    wait_until "the walker is drawn again" colour_shown "#00FFFF" 500
+    click_status_bar
+    xdotool key F3
+    wait_until "F3 opens the channel editor again" window_shown "Direction Channel"
+    sleep 1
+    [[ "$(client_geometry "Direction Channel")" == "$before" ]] ||
+        fail "the editor opened at $(client_geometry "Direction Channel"), not at $before"
+    read -r x y w h < <(client_geometry "Direction Channel")
+    xdotool mousemove "$((x + 100))" "$((y + 34))" click 1
+    sleep 0.5
+    xdotool key Down Down Down Down Return
+    sleep 1
+    shot "channel-editor-reopened"
+    editor=$(windows_named "Direction Channel" | head -1)
+    xdotool windowactivate "$editor" 2>/dev/null || true
+    xdotool key alt+F4
+    wait_until "the editor closes" window_gone "Direction Channel"
+    # Opening the editor marked the scene changed.
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "the sample scene asks to be saved" question_shown
+    local box
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    wait_until "the question has the keyboard" focused "$box"
+    xdotool key n
+    wait_until "Ctrl+F4 closes the sample scene" pixel_is "$middle_x" "$middle_y" "$workspace"
+}
+
 start_display() {
     # -noreset: without it the server resets when its last client leaves (between the
     # passes), and a program connecting meanwhile is refused.
@@ -960,6 +1091,7 @@ check_character_window
 check_character_panels
 check_choreography_file
 check_sample_render
+check_channel_editor
 step "exit with Alt+F4"
 exit_with_alt_f4
 
