@@ -2,6 +2,7 @@
 // clicked with the right mouse button, or with Shift held, runs its right action.
 
 #include "action/ChannelSet.h"
+#include "action/ui/ChannelWindow.h"
 #include "app/AboutBox.h"
 #include "app/ButtonBar.h"
 #include "app/Controls.h"
@@ -27,6 +28,7 @@
 #include "choreography/PathSelection.h"
 #include "choreography/SceneCommands.h"
 #include "choreography/ui/AddCharacterDialog.h"
+#include "choreography/ui/DirectionChannel.h"
 #include "choreography/ui/DirectionControls.h"
 #include "choreography/ui/DirectionFiles.h"
 #include "choreography/ui/DirectionModes.h"
@@ -191,7 +193,7 @@ bool DirectionWindow::RunMenuCommand(std::uint16_t command) {
         RunDialog(FrameWindow(), PreferencesDlgProc, "DlgDirectPrefs");
         return true;
     case kChannelPreferencesCommand:
-        // TODO: the channel preferences dialog, once the channel editor is in.
+        RunChannelPreferences(window);
         return true;
     case kGlobalCommand:
         RunDialog(FrameWindow(), GlobalSettingsDlgProc, "DlgGlobalSettings");
@@ -444,7 +446,7 @@ bool DirectionWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         EditSelectedFigure();
         return true;
     case kItemChannelTool:
-        // TODO: the channel editor on the item of the selected path (ShowItemChannel).
+        ShowItemChannel(this);
         return true;
     default:
         return false;

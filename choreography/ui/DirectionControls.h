@@ -18,7 +18,6 @@ inline constexpr std::uint16_t kSaveAsCommand = 1992;
 inline constexpr std::uint16_t kImportCommand = 1600;
 inline constexpr std::uint16_t kExportCommand = 1601;
 inline constexpr std::uint16_t kPreferencesCommand = 1602;
-inline constexpr std::uint16_t kChannelPreferencesCommand = 1700;
 inline constexpr std::uint16_t kGlobalCommand = 1968;
 inline constexpr std::uint16_t kExitCommand = 1990;
 inline constexpr std::uint16_t kUndoCommand = 1610;

@@ -36,7 +36,9 @@
 #include "choreography/ScenePose.h"
 #include "choreography/WindowBlocks.h"
 #include "choreography/WindowState.h"
+#include "action/ui/ChannelWindow.h"
 #include "choreography/ui/AddCharacterDialog.h"
+#include "choreography/ui/DirectionChannel.h"
 #include "choreography/ui/DirectionFiles.h"
 #include "choreography/ui/FixControlPointDialog.h"
 #include "choreography/ui/RenderDriver.h"
@@ -224,6 +226,8 @@ void DirectionWindow::OnClose() {
         return;
     }
     ForgetSceneChanges();
+    // The editors of the scene's sets go with its last window, before the sets do.
+    CloseChannelWindows();
     ClearDocument();
     WakeUpCursor();
     DestroyMdiChild(window);
@@ -310,6 +314,10 @@ void DirectionWindow::SetModified(bool changed) {
     ChoreographyChanged |= kChoreographyModified;
     ChoreographyChanged &= static_cast<std::uint8_t>(~kChoreographyFresh);
     GetChoreography()->Length = static_cast<std::int16_t>(std::lround(ComputeChoreographyLength()));
+}
+
+bool DirectionWindow::OwnsChannelWindow(View* channelWindow) {
+    return static_cast<ChannelWindow*>(channelWindow)->OwnerKind() == kKindDirection;
 }
 
 bool DirectionWindow::ShowsSameData(Window*) {

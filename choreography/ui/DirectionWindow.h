@@ -90,6 +90,8 @@ public:
     void PanChanged() override;
     bool MovesTemplateWithCtrl() override;
     void WriteState(std::FILE* file) override;
+    // The channel editors the direction windows opened belong to all of them.
+    bool OwnsChannelWindow(View* channelWindow) override;
     void CaptureState(WindowStateRecord* record) override;
 
     // The figure dialog: the figure it adds goes on the selected path and becomes the
