@@ -322,11 +322,22 @@ open_direction_window() {
 
 # A path of one point where the user clicks with the Add tool (A), left of the middle, away
 # from the panels: the figures the figure dialog adds go on the selected path.
+# A busy machine may not have given the new window the keyboard yet: the key and the click
+# are tried again until the point shows.
 add_path_point() {
-    xdotool key a
-    sleep 0.3
-    xdotool mousemove "$((middle_x - 120))" "$((middle_y - 40))" click 1
-    sleep 0.5
+    save_workspace "$scratch/before-point.png"
+    local tries
+    for tries in 1 2 3; do
+        xdotool key a
+        sleep 0.3
+        xdotool mousemove "$((middle_x - 120))" "$((middle_y - 40))" click 1
+        local deadline=$((SECONDS + kTimeout / 3))
+        while ((SECONDS < deadline)); do
+            workspace_differs_from "$scratch/before-point.png" && return 0
+            sleep 0.2
+        done
+    done
+    fail "timed out: the Add tool's click adds a path point"
 }
 
 check_document_window() {
