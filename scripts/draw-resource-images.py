@@ -616,11 +616,78 @@ def info_glyphs():
     }
 
 
+def channel_glyphs():
+    """The channel editor's Zoom and Move in the 32 x 31 of its tool bar, whose other tools
+    share the Sculpt tools' faces."""
+    return {
+        20166: outlined([ring(13.5, 13, 6.5, 1.5), segment(18.5, 18, 25.5, 25, 2.1)]),
+        20167: lines([segment(16, 6, 16, 25, 1.0), segment(6.5, 15.5, 25.5, 15.5, 1.0),
+                      arrowhead(16, 3.5, 0, -1, 4.5, 4), arrowhead(16, 27.5, 0, 1, 4.5, 4),
+                      arrowhead(3.5, 15.5, -1, 0, 4.5, 4), arrowhead(28.5, 15.5, 1, 0, 4.5, 4)]),
+    }
+
+
+def write_channel_faces():
+    for number, layers in channel_glyphs().items():
+        for offset, state in ((0, "normal"), (4000, "pressed"), (8000, "disabled")):
+            write_png(
+                os.path.join(ROOT, "bitmaps", "%d.png" % (number + offset)),
+                32,
+                31,
+                sized_face(32, 31, layers, state),
+            )
+
+
 def sculpt_faces():
     faces = dict(bar_glyphs())
     faces.update({number: (32, 31, layers) for number, layers in tool_glyphs().items()})
     faces.update(info_glyphs())
     return faces
+
+
+# ---- the direction window's button faces --------------------------------------------
+
+
+def target_rings(cx, cy, r):
+    return [ring(cx, cy, r, 0.8), segment(cx - r - 2, cy, cx + r + 2, cy, 0.6),
+            segment(cx, cy - r - 2, cx, cy + r + 2, 0.6)]
+
+
+def sun(cx, cy, r, reach):
+    rays = []
+    for k in range(8):
+        a = math.radians(45 * k)
+        rays.append(segment(cx + (r + 1.2) * math.cos(a), cy + (r + 1.2) * math.sin(a),
+                            cx + reach * math.cos(a), cy + reach * math.sin(a), 0.6))
+    return [disc(cx, cy, r)] + rays
+
+
+def stick_man(cx, top, height):
+    head = height * 0.22
+    neck = top + 2 * head
+    hip = top + height * 0.62
+    return [ring(cx, top + head, head, 0.7), segment(cx, neck, cx, hip, 0.8),
+            segment(cx - height * 0.28, neck + height * 0.12, cx + height * 0.28, neck + height * 0.12, 0.7),
+            segment(cx, hip, cx - height * 0.22, top + height, 0.8),
+            segment(cx, hip, cx + height * 0.22, top + height, 0.8)]
+
+
+def direction_faces():
+    """Sizes and layers of the faces only the direction window has."""
+    small = (22, 20)
+    return {
+        20710: (24, 22, lines([polygon([(9, 5.5), (9, 16.5), (17.5, 11)])])),
+        20757: (32, 31, lines(curve([(4, 25), (12, 8), (28, 16)])) + outlined(pin(13, 20))),
+        20762: (32, 31, lines([segment(5, 5, 5, 26, 0.7), segment(5, 26, 28, 26, 0.7)] +
+                              curve([(7, 22), (14, 0), (27, 12)])) +
+                outlined([point_box(7, 22), point_box(27, 12)])),
+        20770: small + (outlined([box(4, 6, 14, 14), polygon([(14, 10), (19, 6.5), (19, 13.5)])]),),
+        20771: small + (lines(target_rings(11, 10, 5)),),
+        20772: small + (lines(sun(11, 10, 3, 7.5)),),
+        20773: small + (lines(target_rings(9, 11, 4.5) + sun(18, 4, 1.4, 3.2)),),
+        20774: small + (lines(stick_man(11, 2, 16)),),
+        20775: small + (lines(target_rings(9, 11, 4.5) + stick_man(18, 1.5, 8)),),
+    }
 
 
 # ---- the character window's cursors and button faces ------------------------------------
@@ -1004,6 +1071,7 @@ def write_skeletal_images():
 def main():
     write_character_images()
     write_skeletal_images()
+    write_channel_faces()
     for name, (pixels, hot_x, hot_y) in cursors().items():
         write_png(os.path.join(ROOT, "cursors", name + ".png"), 32, 32, pixels)
     write_png(os.path.join(ROOT, "icons", "zentor.png"), 32, 32, icon())
@@ -1017,7 +1085,9 @@ def main():
                 22,
                 button_face(glyph, state),
             )
-    for number, (width, height, layers) in sculpt_faces().items():
+    faces = dict(sculpt_faces())
+    faces.update(direction_faces())
+    for number, (width, height, layers) in faces.items():
         for offset, state in ((0, "normal"), (4000, "pressed"), (8000, "disabled")):
             write_png(
                 os.path.join(ROOT, "bitmaps", "%d.png" % (number + offset)),

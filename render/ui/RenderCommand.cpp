@@ -153,19 +153,8 @@ bool ExportDxfFrames(DocumentView* window, DocumentView* copy, float start, floa
         CurrentFrame = frame;
         *documentFrame = frame;
         window->RefreshSiblingViews(0);
-        const std::int16_t mode = ToolMode;
-        const std::uint16_t options = QuickRenderOptions;
-        ToolMode = kPreviewToolMode;
-        QuickRenderOptions = kExportOptions;
-        scene.RenderFlags |= kDxfExporting;
-        SetSceneRendering(true);
-        copy->InvalidateModel();
-        copy->Draw(0);
-        SetSceneRendering(false);
-        ToolMode = mode;
-        QuickRenderOptions = options;
+        DrawSceneForExport(copy, kDxfExporting, true);
         const bool closed = DxfClose();
-        scene.RenderFlags &= ~kDxfExporting;
         WakeUpCursor();
         if (!closed) {
             MessageBoxById(kProductCaption, kTroubleSavingDxf, kBoxInformation);
@@ -197,14 +186,9 @@ bool ExportQtmFrames(DocumentView* window, DocumentView* copy, float start, floa
         SetStatusMeter(String("Creating QTM Files"), Percent(done, total));
         CurrentFrame = frame;
         *documentFrame = frame;
-        const std::int16_t mode = ToolMode;
-        const std::uint16_t options = QuickRenderOptions;
-        ToolMode = kPreviewToolMode;
-        QuickRenderOptions = kExportOptions;
-        window->InvalidateModel();
-        window->Draw(0);
-        ToolMode = mode;
-        QuickRenderOptions = options;
+        // Each frame's segments follow its FRAME line; the first also brings the surfaces.
+        QtmWriteFrame();
+        DrawSceneForExport(window, 0, false);
     }
     scene.RenderFlags &= ~(kRenderExportQtm | kRenderExporting);
     const bool closed = QtmCloseRenderFile();
@@ -380,6 +364,22 @@ void SetRenderCopyMaker(std::uint16_t kind, RenderCopyMaker make) {
             return;
         }
     }
+}
+
+void DrawSceneForExport(DocumentView* window, std::uint32_t renderFlags, bool rendering) {
+    ChoreographyRecord& scene = *GetChoreography();
+    const std::int16_t mode = ToolMode;
+    const std::uint16_t options = QuickRenderOptions;
+    ToolMode = kPreviewToolMode;
+    QuickRenderOptions = kExportOptions;
+    scene.RenderFlags |= renderFlags;
+    SetSceneRendering(rendering);
+    window->InvalidateModel();
+    window->Draw(0);
+    SetSceneRendering(false);
+    scene.RenderFlags &= ~renderFlags;
+    ToolMode = mode;
+    QuickRenderOptions = options;
 }
 
 bool RenderAnimation(DocumentView* window) {

@@ -23,6 +23,11 @@ bool RenderAnimation(DocumentView* window);
 using RenderCopyMaker = DocumentView* (*)(DocumentView* window);
 void SetRenderCopyMaker(std::uint16_t kind, RenderCopyMaker make);
 
+// The window's scene drawn once for the open export writers: in the preview mode with the
+// export's options and the render flags given, posed as for a render when asked; the modes,
+// options and flags come back afterwards.
+void DrawSceneForExport(DocumentView* window, std::uint32_t renderFlags, bool rendering);
+
 // What the output shows, framed from the window's view: the output size and the copy's view.
 struct OutputFraming {
     int width = 0;
