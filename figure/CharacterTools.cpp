@@ -268,25 +268,32 @@ void Select(FigureEditState& state, Segment* segment, Segment* parent) {
 
 } // namespace
 
+Segment* NextInTreeOrder(Segment* root, const Segment* segment, Segment** parent) {
+    bool passed = false;
+    Segment* next = nullptr;
+    Segment* nextParent = nullptr;
+    auto visit = [&](Segment* s, Segment* above) {
+        if (passed) {
+            next = s;
+            nextParent = above;
+            return false;
+        }
+        passed = s == segment;
+        return true;
+    };
+    WalkTreeOrder(root, nullptr, visit);
+    if (parent != nullptr)
+        *parent = nextParent;
+    return next;
+}
+
 bool SelectNextInTreeOrder(Figure* figure) {
     FigureEditState* state = figure->editState;
     if (state == nullptr || state->selected == nullptr)
         return false;
-    bool passed = false;
-    Segment* next = nullptr;
-    Segment* nextParent = nullptr;
-    auto visit = [&](Segment* s, Segment* parent) {
-        if (passed) {
-            next = s;
-            nextParent = parent;
-            return false;
-        }
-        passed = s == state->selected;
-        return true;
-    };
-    WalkTreeOrder(figure->root, nullptr, visit);
-    if (next != nullptr)
-        Select(*state, next, nextParent);
+    Segment* parent = nullptr;
+    if (Segment* next = NextInTreeOrder(figure->root, state->selected, &parent))
+        Select(*state, next, parent);
     else
         Select(*state, figure->root, nullptr);
     return true;

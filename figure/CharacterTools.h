@@ -147,4 +147,7 @@ void NudgeSegment(const ViewState& view, const FigureEditState& state, Segment& 
 // (the root after the last), and the one before it (the last before the root); each becomes
 // the state's selection with its parent. False without a selection.
 bool SelectNextInTreeOrder(Figure* figure);
+// The segment visited after `segment` in the tree order from the root, with its parent when
+// asked; null after the last one (or for a segment not in the tree).
+Segment* NextInTreeOrder(Segment* root, const Segment* segment, Segment** parent = nullptr);
 bool SelectPreviousInTreeOrder(Figure* figure);

@@ -6,6 +6,7 @@
 #include "action/KeyOperations.h"
 #include "action/SkeletalEdit.h"
 #include "action/Skeleton.h"
+#include "action/ui/ChannelWindow.h"
 #include "action/ui/OpenFrameDialog.h"
 #include "action/ui/SkeletalWindow.h"
 #include "app/AboutBox.h"
@@ -186,7 +187,7 @@ bool SkeletalWindow::RunMenuCommand(std::uint16_t command) {
         RunDialog(FrameWindow(), PreferencesDlgProc, "DlgSkeletalSettings");
         return true;
     case kChannelPrefsCommand:
-        // TODO: the channel preferences come with the channel editor.
+        RunChannelPreferences(window);
         return true;
     case kUndoCommand:
         Undo();
@@ -689,10 +690,6 @@ void SkeletalWindow::ResetChannelEditors(std::int16_t ownerKind) {
 
 void SkeletalWindow::SwitchToModelView(bool) {
     // The muscle and spine windows take the window over in place once they are there.
-}
-
-void SkeletalWindow::OpenChannelEditor() {
-    // TODO: open the channel editor on the selected segment's skeletal set, "Skeletal Channel".
 }
 
 // ---- keys -----------------------------------------------------------------------------

@@ -75,24 +75,33 @@ DocumentView* MakeSkeletalRenderCopy(DocumentView* original) {
     return copy;
 }
 
-// Whether another skeletal window than `except` shows the figure.
-bool OtherSkeletalWindowOfFigure(const SkeletalWindow* except, const Figure* figure) {
+// Whether another skeletal window than `except` shows the figure (any, when null) with the
+// state (any state, when null).
+bool OtherSkeletalWindow(const SkeletalWindow* except, const Figure* figure,
+                         const ActionEditState* state) {
     struct Search {
         const SkeletalWindow* except;
         const Figure* figure;
+        const ActionEditState* state;
         bool found = false;
-    } search{except, figure};
+    } search{except, figure, state};
     ForEachWindow(kKindSkeletal, nullptr, &search, [](Window* object, void* argument) -> int {
         auto* s = static_cast<Search*>(argument);
         const auto* window = dynamic_cast<SkeletalWindow*>(object);
-        if (window != nullptr && window != s->except && window->figure == s->figure &&
-            window->actionState != nullptr) {
+        if (window != nullptr && window != s->except &&
+            (s->figure == nullptr || window->figure == s->figure) &&
+            window->actionState != nullptr &&
+            (s->state == nullptr || window->actionState == s->state)) {
             s->found = true;
             return 0;
         }
         return 1;
     });
     return search.found;
+}
+
+bool OtherSkeletalWindowOfFigure(const SkeletalWindow* except, const Figure* figure) {
+    return OtherSkeletalWindow(except, figure, nullptr);
 }
 
 // Every skeletal window of the caller's state, each with its own matrix current; the
@@ -297,11 +306,6 @@ void CloseActionWindows(const ActionEntry* entry) {
                           });
 }
 
-void RefreshActionChannelWindows(SkeletalWindow&, std::int16_t) {
-    // TODO: once the channel editor is merged, clear the current key and selection of its
-    // windows owned by the state and draw them again.
-}
-
 bool SkeletalWindow::OpenLayoutWindow(std::uint16_t view) {
     return actionState != nullptr &&
            OpenSkeletalWindowWithView(figure, actionState->actionEntry, actionState->currentFrame,
@@ -309,6 +313,8 @@ bool SkeletalWindow::OpenLayoutWindow(std::uint16_t view) {
 }
 
 void SkeletalWindow::Cleanup() {
+    if (actionState != nullptr && !OtherSkeletalWindow(this, nullptr, actionState))
+        CloseChannelWindows();
     ReleaseShared(*this);
 }
 

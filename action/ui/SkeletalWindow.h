@@ -103,6 +103,8 @@ public:
     void ChannelChanged() override;
     ActionEditState* ActionState() override;
     bool ShowsSameData(Window* other) override;
+    // The channel editors this window's action edit state opened.
+    bool OwnsChannelWindow(View* channelWindow) override;
     win::LONG_PTR PreferencesDialog(WinMessage* message) override;
     void FillButtonBar() override;
     void FillToolsPanel() override;

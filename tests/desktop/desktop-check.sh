@@ -1009,7 +1009,21 @@ check_skeletal_window() {
     wait_until "the leg is drawn back" workspace_settled
     shot "skeletal-undone"
 
+    step "F3: the channel editor on the thigh's keys"
+    xdotool key F3
+    wait_until "F3 opens the skeletal channel editor" window_shown "Skeletal Channel"
+    local editor
+    editor=$(windows_named "Skeletal Channel" | head -1)
+    read_frame_geometry
+    xdotool windowmove "$editor" "$((frame_x + frame_width - 420))" "$((frame_y + 60))"
+    sleep 1
+    shot "skeletal-channel"
+    xdotool windowactivate "$editor" 2>/dev/null || true
+    xdotool key alt+F4
+    wait_until "Alt+F4 closes the channel editor" window_gone "Skeletal Channel"
+
     step "Action > Save, and the pose kept for the next window"
+    click_status_bar
     xdotool key alt+a
     sleep 0.5
     xdotool key s
@@ -1037,6 +1051,8 @@ check_skeletal_window() {
     wait_until "the question has the keyboard" focused "$box"
     xdotool key n
     wait_until "No closes the scene" id_gone "$box"
+    # The checks after this one take the sample's stride as it comes.
+    cp "$top/samples/Strider/action/stride.act" "$action"
 }
 
 # The screen position of a field of the button bar, counted from its right: 1 the frame, 2
@@ -1444,7 +1460,8 @@ check_channel_editor() {
     narrow=$(figure_width "$scratch/narrow.png" 530)
     shot "channel-editor-undone"
     [[ -n "$wide" && -n "$narrow" ]] || fail "no walker drawn at frame 10"
-    ((wide * 10 >= narrow * 17)) || fail "the walker is $wide pixels wide keyed, $narrow without"
+    # The legs swing along the view's depth with the stride, which the scale does not widen.
+    ((wide * 10 >= narrow * 14)) || fail "the walker is $wide pixels wide keyed, $narrow without"
     xdotool key ctrl+y
     sleep 1
     import -window root "$scratch/wide.png"

@@ -110,15 +110,19 @@ protected:
         return FindSegmentByName(String((std::string(name) + ".seg").c_str()), figure->root);
     }
 
-    static std::vector<SkeletalWindow*> SkeletalWindows() {
-        std::vector<SkeletalWindow*> windows;
-        ForEachWindow(kKindSkeletal, nullptr, &windows, [](Window* object, void* list) {
+    // The open windows of the kind, as their class.
+    template <class Kind> static std::vector<Kind*> WindowsOf(std::uint16_t kind) {
+        std::vector<Kind*> windows;
+        ForEachWindow(kind, nullptr, &windows, [](Window* object, void* list) {
             if (win::IsWindow(object->window))
-                static_cast<std::vector<SkeletalWindow*>*>(list)->push_back(
-                    static_cast<SkeletalWindow*>(object));
+                static_cast<std::vector<Kind*>*>(list)->push_back(static_cast<Kind*>(object));
             return 1;
         });
         return windows;
+    }
+
+    static std::vector<SkeletalWindow*> SkeletalWindows() {
+        return WindowsOf<SkeletalWindow>(kKindSkeletal);
     }
 
     // Where a point of the figure shows in the window.

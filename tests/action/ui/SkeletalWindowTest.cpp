@@ -1,16 +1,19 @@
 // The skeletal window as a user drives it: opening and sharing its state, its command and key
 // tables, its window block and snapshot record, Twin and Quad View, the handle and tool
-// drags with their undo, and saving the action it made.
+// drags with their undo, the channel editor on its segments, and saving the action it made.
 
 #include "action/ActionFile.h"
 #include "action/FrameFiles.h"
 #include "action/SkeletalEdit.h"
+#include "action/ChannelTypeDescriptor.h"
 #include "action/Skeleton.h"
+#include "action/ui/ChannelWindow.h"
 #include "app/Notifications.h"
 #include "base/StringTable.h"
 #include "choreography/WindowState.h"
 #include "choreography/ui/DirectionWindow.h"
 #include "figure/FigureEditState.h"
+#include "geometry/SegmentWalk.h"
 #include "tests/action/ui/SkeletalTestSupport.h"
 
 #include "platform/Keyboard.h"
@@ -374,6 +377,57 @@ TEST_F(SkeletalWindowTest, ARotateDragTurnsTheSegmentAndItsBoxesFollow) {
     Key('S');
     Drag(x, y, 25, 0, false);
     EXPECT_FLOAT_EQ(Value(leg, 3, 2.0f), 125.0f);
+}
+
+TEST_F(SkeletalWindowTest, F3OpensTheSkeletalChannelOnTheSegmentAndItsItemsAreEverySegment) {
+    const auto editors = [] { return WindowsOf<ChannelWindow>(kKindChannel); };
+    Segment* leg = Part(walker, "leftleg");
+    Key(win::VK_F1 + 2);
+    ASSERT_EQ(editors().size(), 1u);
+    ChannelWindow* editor = editors()[0];
+    char title[64] = {};
+    win::GetWindowText(editor->window, title, sizeof title);
+    EXPECT_STREQ(title, "Skeletal Channel");
+    ASSERT_NE(editor->Set(), nullptr);
+    EXPECT_EQ(editor->Set(), SkeletalSetOf(leg)) << "the selected segment's set, made for it";
+    EXPECT_EQ(editor->OwnerKind(), kKindSkeletal);
+    EXPECT_EQ(editor->FindOwner(), window);
+    ASSERT_EQ(editor->editor.rowCount, 1);
+    EXPECT_STREQ(editor->editor.rows[0].typeName, "Skeletal");
+
+    // The items are the segments in tree order, each with a set of its own.
+    std::vector<Segment*> segments;
+    ForEachSegment(&segments, walker, 0, nullptr, [](void* list, Segment* s, int, void*) {
+        static_cast<std::vector<Segment*>*>(list)->push_back(s);
+    });
+    ASSERT_EQ(editor->editor.items.size(), segments.size());
+    EXPECT_EQ(editor->editor.items[0].item, walker->root);
+    for (const ChannelEditorState::Item& item : editor->editor.items)
+        EXPECT_EQ(item.set, SkeletalSetOf(static_cast<Segment*>(item.item)));
+
+    // Choosing the root in the editor selects it in the window.
+    win::SendMessage(GetControl(editor->window, kChannelItemBox), win::CB_SETCURSEL, 0, 0);
+    win::SendMessage(editor->window, win::WM_COMMAND, win::MAKEWPARAM(kChannelItemBox, 1),
+                     reinterpret_cast<win::LPARAM>(GetControl(editor->window, kChannelItemBox)));
+    Pump();
+    EXPECT_EQ(window->editState->selected, walker->root);
+    EXPECT_EQ(editor->Set(), SkeletalSetOf(walker->root));
+
+    // Save As, Revert and Clear let the editor forget its current key.
+    editor->editor.currentKey = editor->Set()->channels[0].firstKey;
+    RefreshActionChannelWindows(*window, 0);
+    EXPECT_EQ(editor->editor.currentKey, nullptr);
+
+    // The editor stays while another window shows the action, and goes with the last.
+    window->SendCommand(kNewWindowCommand);
+    Pump();
+    ASSERT_EQ(SkeletalWindows().size(), 2u);
+    window->OnClose();
+    Pump();
+    EXPECT_EQ(editors().size(), 1u);
+    SkeletalWindows()[0]->OnClose();
+    Pump();
+    EXPECT_TRUE(editors().empty());
 }
 
 TEST_F(SkeletalWindowTest, SavingTheActionKeepsThePoseForTheNextWindow) {
