@@ -108,8 +108,8 @@ AviResult OpenAviFile(const String& name, int width, int height, int framesPerSe
     compression.quality = options.quality;
     compression.bytesPerSecond = options.bytes;
     AviOutputState& output = Output();
-    const AviResult opened = output.writer.Open(name, width, height, framesPerSecond, compression,
-                                                output.riffLimit);
+    const AviResult opened =
+        output.writer.Open(name, width, height, framesPerSecond, compression, output.riffLimit);
     if (opened != kAviOk)
         CloseAviFile();
     return opened;

@@ -9,15 +9,15 @@
 
 // How the settings' quality, 0 to 10000, reaches an encoder.
 enum class AviQualityScale {
-    None,        // the encoder has no quality of its own (lossless, or fixed)
-    Quantiser,   // a fixed quantiser from 31 (quality 0) to 2 (quality 10000)
-    RateFactor,  // a constant rate factor from 40 (quality 0) to 10 (quality 10000)
+    None,       // the encoder has no quality of its own (lossless, or fixed)
+    Quantiser,  // a fixed quantiser from 31 (quality 0) to 2 (quality 10000)
+    RateFactor, // a constant rate factor from 40 (quality 0) to 10 (quality 10000)
 };
 
 struct AviCompressor {
-    std::uint32_t code;       // the four-character code as the file stores it
-    const char* encoder;      // FFmpeg's name of the encoder
-    const char* description;  // what the compressor chooser shows beside the code
+    std::uint32_t code;      // the four-character code as the file stores it
+    const char* encoder;     // FFmpeg's name of the encoder
+    const char* description; // what the compressor chooser shows beside the code
     AviQualityScale quality;
     // The encoder's pixel format when it must not be the closest one to the frames' (players
     // expect plain 4:2:0 from H.264); null otherwise.

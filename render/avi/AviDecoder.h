@@ -10,7 +10,6 @@
 
 class AviDecoder {
 public:
-
     // Reads through `handle`, which must stay open while the decoder lives.
     AviResult Open(int* handle);
     // Frame `index` of the first video stream, found by its time, into width x height pixels

@@ -51,10 +51,9 @@ AviResult AviFrameReader::State::ReadStored(const AviFrameEntry& entry, std::uin
     std::uint8_t header[8];
     if (!ReadAt(handle, entry.data - 8, header, sizeof header))
         return kAviFileRead;
-    const std::uint32_t chunkSize = static_cast<std::uint32_t>(header[4]) |
-                                    static_cast<std::uint32_t>(header[5]) << 8 |
-                                    static_cast<std::uint32_t>(header[6]) << 16 |
-                                    static_cast<std::uint32_t>(header[7]) << 24;
+    const std::uint32_t chunkSize =
+        static_cast<std::uint32_t>(header[4]) | static_cast<std::uint32_t>(header[5]) << 8 |
+        static_cast<std::uint32_t>(header[6]) << 16 | static_cast<std::uint32_t>(header[7]) << 24;
     if (chunkSize != entry.size)
         return kAviBadFormat;
     const std::size_t stride = OutputStride(width);

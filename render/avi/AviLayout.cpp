@@ -31,7 +31,7 @@ struct Range {
 };
 
 struct Movi {
-    std::int64_t listType = 0;  // where 'movi' stands, the base of relative 'idx1' offsets
+    std::int64_t listType = 0; // where 'movi' stands, the base of relative 'idx1' offsets
     Range contents;
 };
 
@@ -42,7 +42,7 @@ struct Stream {
     std::uint32_t scale = 0;
     std::uint32_t rate = 0;
     std::vector<std::uint8_t> format;
-    Range index;  // the stream's 'indx' chunk, when it has one
+    Range index; // the stream's 'indx' chunk, when it has one
     bool hasHeader = false;
 };
 
@@ -155,7 +155,8 @@ AviResult Walk::WalkList(const Range& range, std::uint32_t type, int depth, bool
                 }
             } else if (listType == FourCc("strl")) {
                 Stream found;
-                if (const AviResult walked = WalkList(contents, listType, depth + 1, firstPart, &found);
+                if (const AviResult walked =
+                        WalkList(contents, listType, depth + 1, firstPart, &found);
                     walked != kAviOk)
                     return walked;
                 if (const AviResult taken = TakeStream(found); taken != kAviOk)
@@ -175,8 +176,8 @@ AviResult Walk::WalkList(const Range& range, std::uint32_t type, int depth, bool
     return kAviOk;
 }
 
-AviResult Walk::TakeChunk(std::uint32_t parent, std::uint32_t id, const Range& data,
-                          bool firstPart, Stream* stream) {
+AviResult Walk::TakeChunk(std::uint32_t parent, std::uint32_t id, const Range& data, bool firstPart,
+                          Stream* stream) {
     const auto size = static_cast<std::uint32_t>(data.end - data.start);
     if (parent == FourCc("AVI ") && id == FourCc("idx1") && firstPart && !haveOldIndex) {
         oldIndex = data;
@@ -199,8 +200,8 @@ AviResult Walk::TakeChunk(std::uint32_t parent, std::uint32_t id, const Range& d
     } else if (id == FourCc("strf") && stream->format.empty()) {
         // The bitmap header and at most a full palette: anything after is not looked at.
         stream->format.resize(std::min(size, kBitmapHeaderSize + 4 * kMostColours));
-        if (!stream->format.empty() &&
-            !ReadAt(data.start, stream->format.data(), static_cast<std::uint32_t>(stream->format.size())))
+        if (!stream->format.empty() && !ReadAt(data.start, stream->format.data(),
+                                               static_cast<std::uint32_t>(stream->format.size())))
             return kAviFileRead;
     } else if (id == FourCc("indx")) {
         stream->index = data;
@@ -286,8 +287,8 @@ AviResult Walk::IndexFromSuperIndex() {
         std::uint8_t chunk[8];
         if (!ReadAt(static_cast<std::int64_t>(offset), chunk, sizeof chunk))
             return kAviBadFormat;
-        if (const AviResult read = IndexFromChunks(static_cast<std::int64_t>(offset),
-                                                   Load32(chunk + 4) + 8);
+        if (const AviResult read =
+                IndexFromChunks(static_cast<std::int64_t>(offset), Load32(chunk + 4) + 8);
             read != kAviOk)
             return read;
     }
@@ -312,7 +313,8 @@ AviResult Walk::IndexFromChunks(std::int64_t at, std::uint32_t size) {
         base > static_cast<std::uint64_t>(fileSize))
         return kAviBadFormat;
     std::vector<std::uint8_t> list(static_cast<std::size_t>(entries) * 8);
-    if (!list.empty() && !ReadAt(at + sizeof header, list.data(), static_cast<std::uint32_t>(list.size())))
+    if (!list.empty() &&
+        !ReadAt(at + sizeof header, list.data(), static_cast<std::uint32_t>(list.size())))
         return kAviFileRead;
     // Every frame has a chunk header of its own in the file: more entries cannot be right.
     if (layout.frames.size() + entries > static_cast<std::uint64_t>(fileSize) / 8)
@@ -331,7 +333,8 @@ AviResult Walk::IndexFromChunks(std::int64_t at, std::uint32_t size) {
 AviResult Walk::IndexFromOldIndex() {
     const auto size = static_cast<std::uint32_t>(oldIndex.end - oldIndex.start);
     std::vector<std::uint8_t> list(size / 16 * 16);
-    if (!list.empty() && !ReadAt(oldIndex.start, list.data(), static_cast<std::uint32_t>(list.size())))
+    if (!list.empty() &&
+        !ReadAt(oldIndex.start, list.data(), static_cast<std::uint32_t>(list.size())))
         return kAviFileRead;
     bool first = true;
     std::int64_t base = 0;

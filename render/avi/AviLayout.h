@@ -17,18 +17,18 @@ inline constexpr std::uint32_t kBitmapRgb = 0;
 inline constexpr std::int32_t kLargestSide = 32767;
 
 struct AviFrameEntry {
-    std::int64_t data;  // where the frame's bytes start, after its chunk header
+    std::int64_t data; // where the frame's bytes start, after its chunk header
     std::uint32_t size;
 };
 
 struct AviLayout {
-    int streamNumber = -1;  // the first 'vids' stream, counted over every stream
+    int streamNumber = -1; // the first 'vids' stream, counted over every stream
     std::uint32_t handler = 0;
     std::uint32_t scale = 0;
     std::uint32_t rate = 0;
     // The stream format.
     std::int32_t width = 0;
-    std::int32_t height = 0;  // below 0 for rows stored from the top
+    std::int32_t height = 0; // below 0 for rows stored from the top
     std::uint16_t bitCount = 0;
     std::uint32_t compression = 0;
     // Blue, green, red, unused, by colour number.

@@ -26,8 +26,7 @@ public:
     // without an installed encoder answers kAviNoCompressor and makes no file at all.
     // `riffLimit` is the largest RIFF part of the uncompressed writer.
     AviResult Open(const String& name, int width, int height, int framesPerSecond,
-                   const AviCompression& compression,
-                   std::uint64_t riffLimit = kDefaultRiffLimit);
+                   const AviCompression& compression, std::uint64_t riffLimit = kDefaultRiffLimit);
     // Frame `position` (from 0) of the stream, which must be the next one: `size` bytes of
     // rows from the bottom, blue, green, red.
     AviResult WriteFrame(const std::uint8_t* bits, std::uint32_t size, int position);

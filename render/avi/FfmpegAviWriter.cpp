@@ -98,13 +98,14 @@ AviResult FfmpegAviWriter::Open(std::FILE* out, int w, int h, int framesPerSecon
         codec->flags |= AV_CODEC_FLAG_QSCALE;
         codec->global_quality = FF_QP2LAMBDA * Quantiser(settings.quality);
     } else if (compressor.quality == AviQualityScale::RateFactor) {
-        const double factor =
-            kWorstRateFactor - QualityFraction(settings.quality) * (kWorstRateFactor - kBestRateFactor);
+        const double factor = kWorstRateFactor - QualityFraction(settings.quality) *
+                                                     (kWorstRateFactor - kBestRateFactor);
         av_dict_set(&options.entries, "crf", std::to_string(factor).c_str(), 0);
     }
     if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0)
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (codec->pix_fmt == AV_PIX_FMT_NONE || avcodec_open2(codec.get(), encoder, &options.entries) < 0)
+    if (codec->pix_fmt == AV_PIX_FMT_NONE ||
+        avcodec_open2(codec.get(), encoder, &options.entries) < 0)
         return kAviUnsupported;
 
     stream = avformat_new_stream(format.get(), nullptr);

@@ -59,10 +59,9 @@ IoContextPtr MakeContext(void* opaque, bool writing) {
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
     if (buffer == nullptr)
         return nullptr;
-    AVIOContext* context =
-        avio_alloc_context(buffer, kIoBufferSize, writing ? 1 : 0, opaque,
-                           writing ? nullptr : ReadFromHandle, writing ? WriteToStream : nullptr,
-                           writing ? SeekStream : SeekHandle);
+    AVIOContext* context = avio_alloc_context(
+        buffer, kIoBufferSize, writing ? 1 : 0, opaque, writing ? nullptr : ReadFromHandle,
+        writing ? WriteToStream : nullptr, writing ? SeekStream : SeekHandle);
     if (context == nullptr) {
         av_free(buffer);
         return nullptr;

@@ -90,7 +90,9 @@ AviResult RiffAviWriter::Begin() {
     h.U16(0).U16(0).U16(static_cast<std::uint16_t>(width)).U16(static_cast<std::uint16_t>(height));
 
     h.FourCc("strf").U32(kFormatSize);
-    h.U32(kFormatSize).U32(static_cast<std::uint32_t>(width)).U32(static_cast<std::uint32_t>(height));
+    h.U32(kFormatSize)
+        .U32(static_cast<std::uint32_t>(width))
+        .U32(static_cast<std::uint32_t>(height));
     h.U16(1).U16(24).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0);
 
     h.FourCc("indx").U32(kIndexHeaderSize + kSuperIndexEntry * kSuperIndexEntries);
@@ -180,8 +182,8 @@ AviResult RiffAviWriter::ClosePart() {
         index.U32(static_cast<std::uint32_t>(frame.data - partStart)).U32(frame.size);
     bool written = Append(index.Data(), index.Size());
     superIndex.push_back({indexStart, static_cast<std::uint32_t>(index.Size()), count});
-    written = written && Patch32(moviStart + 4, static_cast<std::uint32_t>(position - moviStart -
-                                                                           kChunkHeader));
+    written = written && Patch32(moviStart + 4,
+                                 static_cast<std::uint32_t>(position - moviStart - kChunkHeader));
     if (superIndex.size() == 1) {
         firstPartFrames = static_cast<int>(count);
         // Offsets of the old index count from the 'movi' list type.
@@ -194,8 +196,8 @@ AviResult RiffAviWriter::ClosePart() {
                 .U32(frame.size);
         written = written && Append(old.Data(), old.Size());
     }
-    written = written &&
-              Patch32(partStart + 4, static_cast<std::uint32_t>(position - partStart - kChunkHeader));
+    written = written && Patch32(partStart + 4,
+                                 static_cast<std::uint32_t>(position - partStart - kChunkHeader));
     frames.clear();
     partOpen = false;
     if (!written) {

@@ -35,12 +35,12 @@ public:
 
 private:
     struct Frame {
-        std::int64_t data;  // where the frame's bytes start
+        std::int64_t data; // where the frame's bytes start
         std::uint32_t size;
     };
     struct IndexOfPart {
-        std::int64_t offset;  // the part's standard index chunk
-        std::uint32_t size;   // with its header
+        std::int64_t offset; // the part's standard index chunk
+        std::uint32_t size;  // with its header
         std::uint32_t frames;
     };
 

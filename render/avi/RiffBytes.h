@@ -24,7 +24,8 @@ inline std::uint32_t Load32(const std::uint8_t* at) {
 }
 
 inline std::uint64_t Load64(const std::uint8_t* at) {
-    return static_cast<std::uint64_t>(Load32(at)) | static_cast<std::uint64_t>(Load32(at + 4)) << 32;
+    return static_cast<std::uint64_t>(Load32(at)) | static_cast<std::uint64_t>(Load32(at + 4))
+                                                        << 32;
 }
 
 // A block of fields written one after another.

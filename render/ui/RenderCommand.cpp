@@ -427,7 +427,8 @@ bool RenderAnimation(DocumentView* window) {
     copy->FitTemplateImage();
 
     const float step = RenderStep();
-    renderWindowState.run = {static_cast<int>(start), static_cast<int>(end), static_cast<int>(step)};
+    renderWindowState.run = {static_cast<int>(start), static_cast<int>(end),
+                             static_cast<int>(step)};
     const int total = static_cast<int>((end - start + 1.0f) / step) + 1;
     int done = 0;
     float frame = start;

@@ -53,8 +53,7 @@ TEST_F(AviWriterTest, UncompressedFramesAreStoredAsTheyAreAndOthersReadThem) {
     const auto first = test::PatternFrame(kWidth, kHeight, 0);
     const std::size_t chunk = file.find("00db", file.find("movi"));
     ASSERT_NE(chunk, std::string::npos);
-    EXPECT_EQ(file.compare(chunk + 8, first.size(),
-                           std::string(first.begin(), first.end())), 0);
+    EXPECT_EQ(file.compare(chunk + 8, first.size(), std::string(first.begin(), first.end())), 0);
 }
 
 TEST_F(AviWriterTest, PastTheRiffLimitFramesGoOnInFurtherParts) {
@@ -63,7 +62,8 @@ TEST_F(AviWriterTest, PastTheRiffLimitFramesGoOnInFurtherParts) {
     ASSERT_TRUE(test::WritePatternMovie(dir.Stored("parts.avi"), kWidth, kHeight, 50, {}, 16384));
     const std::string file = test::ReadWholeFile(dir.path / "parts.avi");
     std::size_t parts = 0;
-    for (std::size_t at = file.find("AVIX"); at != std::string::npos; at = file.find("AVIX", at + 4))
+    for (std::size_t at = file.find("AVIX"); at != std::string::npos;
+         at = file.find("AVIX", at + 4))
         ++parts;
     EXPECT_GE(parts, 2u) << "a 16 KiB limit takes several parts for 38 KiB of frames";
     // Every part keeps within the limit.
@@ -123,8 +123,8 @@ TEST_F(AviWriterTest, MotionJpegIsCompressedAndReadsBackClose) {
 // Every compressor the table offers here writes a movie that ffprobe knows by its codec.
 TEST_F(AviWriterTest, EveryInstalledCompressorWritesAMovieOthersDecode) {
     const std::map<std::string, std::string> codecs = {
-        {"MJPG", "mjpeg"},     {"XVID", "mpeg4"},    {"DIVX", "mpeg4"},    {"FMP4", "mpeg4"},
-        {"MP42", "msmpeg4v2"}, {"MP43", "msmpeg4v3"}, {"H264", "h264"},    {"CVID", "cinepak"},
+        {"MJPG", "mjpeg"},     {"XVID", "mpeg4"},     {"DIVX", "mpeg4"},  {"FMP4", "mpeg4"},
+        {"MP42", "msmpeg4v2"}, {"MP43", "msmpeg4v3"}, {"H264", "h264"},   {"CVID", "cinepak"},
         {"MSVC", "msvideo1"},  {"FFV1", "ffv1"},      {"HFYU", "huffyuv"}};
     const auto installed = InstalledAviCompressors();
     ASSERT_FALSE(installed.empty());
@@ -170,7 +170,8 @@ TEST_F(AviWriterTest, TheOldFileStaysUntilTheNewOneIsClosed) {
         AviStreamWriter writer;
         ASSERT_EQ(writer.Open(dir.Stored("shot.avi"), 8, 8, 10, {}), kAviOk);
         const auto bits = test::PatternFrame(8, 8, 0);
-        ASSERT_EQ(writer.WriteFrame(bits.data(), static_cast<std::uint32_t>(bits.size()), 0), kAviOk);
+        ASSERT_EQ(writer.WriteFrame(bits.data(), static_cast<std::uint32_t>(bits.size()), 0),
+                  kAviOk);
         EXPECT_EQ(test::ReadWholeFile(dir.path / "shot.avi"), "the old movie");
         // Dropped without closing, as a crash would leave it.
     }

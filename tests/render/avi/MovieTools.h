@@ -23,7 +23,7 @@ extern char** environ;
 namespace test {
 
 struct ToolRun {
-    int status = -1;  // the exit status; -1 when the tool could not run
+    int status = -1; // the exit status; -1 when the tool could not run
     std::string out;
     std::string err;
 };
@@ -127,8 +127,10 @@ inline std::vector<std::vector<std::uint8_t>> DecodeWithFfmpeg(const std::filesy
 // Makes a movie with ffmpeg from its test pattern; the arguments go after the input.
 inline void MakeWithFfmpeg(const std::filesystem::path& movie, const std::string& size, int frames,
                            const std::vector<std::string>& output) {
-    std::vector<std::string> arguments = {"ffmpeg",  "-v", "error", "-y", "-f", "lavfi",
-                                          "-i",      "testsrc=size=" + size + ":rate=10",
+    std::vector<std::string> arguments = {"ffmpeg",    "-v",
+                                          "error",     "-y",
+                                          "-f",        "lavfi",
+                                          "-i",        "testsrc=size=" + size + ":rate=10",
                                           "-frames:v", std::to_string(frames)};
     arguments.insert(arguments.end(), output.begin(), output.end());
     arguments.push_back(movie.string());
