@@ -9,8 +9,6 @@
 #include "tests/base/FileTestSupport.h"
 #include "tests/render/avi/MovieTestSupport.h"
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -84,15 +82,7 @@ protected:
         return mciSendCommand(device, MCI_PLAY, MCI_FROM | flags,
                               reinterpret_cast<DWORD_PTR>(&play));
     }
-    // Runs the messages until the parent was told of an end, for a few seconds at most.
-    std::vector<Received> WaitForNotice() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (LogOf(parent, MM_MCINOTIFY).empty() && std::chrono::steady_clock::now() < until) {
-            seam::DispatchPending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return LogOf(parent, MM_MCINOTIFY);
-    }
+    std::vector<Received> WaitForNotice() { return WaitFor(parent, MM_MCINOTIFY); }
 
     test::ScratchDirectory dir;
     HWND parent = nullptr;

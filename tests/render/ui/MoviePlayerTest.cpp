@@ -13,8 +13,6 @@
 #include "platform/Multimedia.h"
 #include "platform/TestSeam.h"
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -41,14 +39,7 @@ protected:
         WindowTest::TearDown();
     }
 
-    std::vector<Received> WaitForNotice() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (LogOf(dialog, MM_MCINOTIFY).empty() && std::chrono::steady_clock::now() < until) {
-            seam::DispatchPending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return LogOf(dialog, MM_MCINOTIFY);
-    }
+    std::vector<Received> WaitForNotice() { return WaitFor(dialog, MM_MCINOTIFY); }
 
     test::ScratchDirectory dir;
     HWND dialog = nullptr;
