@@ -139,8 +139,7 @@ AviResult AviDecoder::Convert(std::uint8_t* buffer, int stride, int width, int h
     return kAviOk;
 }
 
-AviResult AviDecoder::ReadFrame(int index, std::uint8_t* buffer, int stride, int width,
-                                int height) {
+AviResult AviDecoder::Decode(int index, int width, int height) {
     if (codec == nullptr)
         return kAviBadParameter;
     const std::int64_t time = startTime + index;
@@ -151,5 +150,13 @@ AviResult AviDecoder::ReadFrame(int index, std::uint8_t* buffer, int stride, int
         if (const AviResult found = DecodeUpTo(time); found != kAviOk)
             return found;
     }
+    // Frames of another size than the stream's would not fit the caller's buffer.
+    return kept->width == width && kept->height == height ? kAviOk : kAviBadFormat;
+}
+
+AviResult AviDecoder::ReadFrame(int index, std::uint8_t* buffer, int stride, int width,
+                                int height) {
+    if (const AviResult decoded = Decode(index, width, height); decoded != kAviOk)
+        return decoded;
     return Convert(buffer, stride, width, height);
 }

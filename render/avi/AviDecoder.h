@@ -12,8 +12,11 @@ class AviDecoder {
 public:
     // Reads through `handle`, which must stay open while the decoder lives.
     AviResult Open(int* handle);
-    // Frame `index` of the first video stream, found by its time, into width x height pixels
-    // of rows from the bottom, blue, green, red, `stride` bytes apart.
+    // Decodes frame `index` of the first video stream, found by its time, and keeps it; it
+    // must be width x height pixels.
+    AviResult Decode(int index, int width, int height);
+    // The same into width x height pixels of rows from the bottom, blue, green, red,
+    // `stride` bytes apart.
     AviResult ReadFrame(int index, std::uint8_t* buffer, int stride, int width, int height);
 
 private:

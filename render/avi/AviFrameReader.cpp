@@ -29,6 +29,14 @@ struct AviFrameReader::State {
             FileClose(handle);
     }
 
+    // An uncompressed frame holds exactly the stream's rows.
+    AviResult CheckStored(const AviFrameEntry& entry) const {
+        const std::uint32_t expected =
+            layout.StoredStride() * static_cast<std::uint32_t>(layout.Height());
+        if (entry.size != expected)
+            return entry.size < expected ? kAviFileRead : kAviBadSize;
+        return kAviOk;
+    }
     AviResult ReadStored(const AviFrameEntry& entry, std::uint8_t* buffer);
 
     int handle = -1;
@@ -44,10 +52,8 @@ AviResult AviFrameReader::State::ReadStored(const AviFrameEntry& entry, std::uin
     const int height = layout.Height();
     const std::uint32_t storedStride = layout.StoredStride();
     const std::uint32_t expected = storedStride * static_cast<std::uint32_t>(height);
-    if (entry.size < expected)
-        return kAviFileRead;
-    if (entry.size > expected)
-        return kAviBadSize;
+    if (const AviResult checked = CheckStored(entry); checked != kAviOk)
+        return checked;
     std::uint8_t header[8];
     if (!ReadAt(handle, entry.data - 8, header, sizeof header))
         return kAviFileRead;
@@ -138,6 +144,15 @@ double AviFrameReader::FramesPerSecond() const {
 
 std::size_t AviFrameReader::FrameBytes() const {
     return state != nullptr ? OutputStride(Width()) * static_cast<std::size_t>(Height()) : 0;
+}
+
+AviResult AviFrameReader::CheckFrame(int index) {
+    if (state == nullptr)
+        return kAviBadParameter;
+    const int frame = std::clamp(index, 0, FrameCount() - 1);
+    if (state->decoder != nullptr)
+        return state->decoder->Decode(frame, Width(), Height());
+    return state->CheckStored(state->layout.frames[static_cast<std::size_t>(frame)]);
 }
 
 AviResult AviFrameReader::ReadFrame(int index, std::uint8_t* buffer, std::size_t size) {

@@ -36,6 +36,11 @@ public:
     // The bytes of a frame as ReadFrame writes it.
     std::size_t FrameBytes() const;
 
+    // Whether frame `index` (limited as ReadFrame limits it) can be read: an uncompressed
+    // frame has all its bytes in the file, a compressed one decodes to the stream's size.
+    // Nothing the size of the frame is allocated before this has been found.
+    AviResult CheckFrame(int index);
+
     // Frame `index`, counted from 0; below 0 gives the first frame and past the end the last.
     // Writes FrameBytes() bytes; kAviBadSize, writing nothing, when `size` is smaller. A frame
     // whose stored size is not the stream's fails.

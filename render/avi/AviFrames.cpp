@@ -2,9 +2,10 @@
 
 #include "render/avi/AviFrameReader.h"
 
-bool GetAviFrameInfo(int, int* width, int* height, int* bytesPerPixel, const String& name) {
+bool GetAviFrameInfo(int n, int* width, int* height, int* bytesPerPixel, const String& name) {
     AviFrameReader reader;
-    if (reader.Open(name) != kAviOk)
+    // The caller allocates for the frame next: it must be there to be read.
+    if (reader.Open(name) != kAviOk || reader.CheckFrame(n - 1) != kAviOk)
         return false;
     *width = reader.Width();
     *height = reader.Height();

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 // The frame's width, height and bytes a pixel; false when the file has no stream that can be
-// read.
+// read or the frame is not all there.
 bool GetAviFrameInfo(int n, int* width, int* height, int* bytesPerPixel, const String& name);
 // The frame's pixels: rows from the bottom, pixels blue, green, red, each row padded to a
 // multiple of 4 bytes. Nothing is written, and the answer is false, when the frame cannot be

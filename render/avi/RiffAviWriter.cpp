@@ -23,8 +23,7 @@ constexpr std::uint32_t kIndexHeaderSize = 24;
 constexpr std::uint32_t kChunkIndexEntry = 8;
 constexpr std::uint32_t kSuperIndexEntry = 16;
 constexpr std::uint32_t kOldIndexEntry = 16;
-// The part headers of RIFF and LIST: id, size and the form or list type.
-constexpr std::int64_t kListHeader = 12;
+// A chunk's id and size.
 constexpr std::int64_t kChunkHeader = 8;
 // A RIFF size is a 32-bit field.
 constexpr std::uint64_t kLargestRiff = 0xFFFF0000ull;

@@ -39,20 +39,21 @@ public:
         return U8(static_cast<std::uint8_t>(value)).U8(static_cast<std::uint8_t>(value >> 8));
     }
     Bytes& U32(std::uint32_t value) {
-        const std::size_t at = bytes.size();
-        bytes.resize(at + 4);
-        Store32(bytes.data() + at, value);
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
         return *this;
     }
     Bytes& U64(std::uint64_t value) {
         return U32(static_cast<std::uint32_t>(value)).U32(static_cast<std::uint32_t>(value >> 32));
     }
     Bytes& FourCc(const char (&code)[5]) {
-        bytes.insert(bytes.end(), code, code + 4);
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(code[i]));
         return *this;
     }
     Bytes& Zeros(std::size_t count) {
-        bytes.resize(bytes.size() + count, 0);
+        for (std::size_t i = 0; i < count; ++i)
+            bytes.push_back(0);
         return *this;
     }
     void Store32At(std::size_t at, std::uint32_t value) { Store32(bytes.data() + at, value); }

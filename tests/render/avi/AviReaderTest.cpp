@@ -178,6 +178,24 @@ TEST_F(AviReaderTest, DamagedFilesFailCleanly) {
     }
 }
 
+// The image loader sizes its buffer by the frame's info: a frame that is not all there is
+// no frame to allocate for.
+TEST_F(AviReaderTest, AShortFrameHasNoInfo) {
+    ASSERT_TRUE(test::WritePatternMovie(dir.Stored("short.avi"), 8, 8, 3));
+    std::string file = test::ReadWholeFile(dir.path / "short.avi");
+    const std::size_t ix = Chunk(file, "ix00");
+    Put32(file, ix + 8 + 24 + 8 + 4, Get32(file, ix + 8 + 24 + 8 + 4) - 12); // the second frame
+    test::WriteWholeFile(dir.path / "short.avi", file);
+    int width = 0;
+    int height = 0;
+    int bytes = 0;
+    EXPECT_TRUE(GetAviFrameInfo(1, &width, &height, &bytes, dir.Stored("short.avi")));
+    EXPECT_FALSE(GetAviFrameInfo(2, &width, &height, &bytes, dir.Stored("short.avi")));
+    std::vector<std::uint8_t> bits(8 * 8 * 3);
+    EXPECT_FALSE(ReadAviFrame(2, dir.Stored("short.avi"), bits.data(), bits.size()));
+    EXPECT_TRUE(ReadAviFrame(3, dir.Stored("short.avi"), bits.data(), bits.size()));
+}
+
 TEST_F(AviReaderTest, ListsNestedTooDeepAreRefused) {
     // RIFF 'AVI ' holding LIST inside LIST, so many that following them all would overflow
     // the stack.

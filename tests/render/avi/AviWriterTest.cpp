@@ -180,6 +180,16 @@ TEST_F(AviWriterTest, TheOldFileStaysUntilTheNewOneIsClosed) {
     EXPECT_EQ(Probe(dir.path / "shot.avi")["nb_read_frames"], "2");
 }
 
+// Our uncompressed files byte for byte: two RIFF parts of six small frames.
+TEST_F(AviWriterTest, AFileOfTwoPartsIsWrittenAsBefore) {
+    ASSERT_TRUE(test::WritePatternMovie(dir.Stored("parts.avi"), 4, 2, 6, {}, 4800));
+    const std::string written = test::ReadWholeFile(dir.path / "parts.avi");
+    const std::string golden =
+        test::ReadWholeFile(std::filesystem::path(ZENTOR_TEST_FIXTURES) / "avi" / "ours-parts.avi");
+    EXPECT_EQ(written.size(), golden.size());
+    EXPECT_TRUE(written == golden);
+}
+
 TEST_F(AviWriterTest, FramesOfAnotherSizeOrPositionAreRefused) {
     AviStreamWriter writer;
     ASSERT_EQ(writer.Open(dir.Stored("sizes.avi"), 8, 8, 10, {}), kAviOk);
