@@ -78,6 +78,26 @@ protected:
     ScratchDirectory dir;
 };
 
+TEST_F(AviReaderTest, TheVideoIsTheFirstVideoStreamWhateverItsNumber) {
+    // Stream 0 is sound: the frames are '01dc' chunks.
+    const auto file = dir.path / "sound-first.avi";
+    const test::ToolRun made = test::RunTool(
+        {"ffmpeg", "-v",        "error",      "-y",
+         "-f",     "lavfi",     "-i",         "testsrc=size=22x14:rate=10:duration=0.5",
+         "-f",     "lavfi",     "-i",         "sine=frequency=440:duration=0.5",
+         "-map",   "1:a",       "-map",       "0:v",
+         "-c:v",   "rawvideo",  "-pix_fmt",   "bgr24",
+         "-c:a",   "pcm_s16le", file.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto decoded = test::DecodeWithFfmpeg(file, kWidth, kHeight);
+    ASSERT_EQ(decoded.size(), 5u);
+    AviFrameReader reader;
+    ASSERT_EQ(reader.Open(dir.Stored("sound-first.avi")), kAviOk);
+    EXPECT_EQ(reader.FrameCount(), 5);
+    for (const int n : {3, 0, 4})
+        EXPECT_EQ(ReadOurs(reader, n), decoded[static_cast<std::size_t>(n)]) << n;
+}
+
 TEST_F(AviReaderTest, SixteenBitFramesAreRefused) {
     const auto file = dir.path / "rgb555.avi";
     test::MakeWithFfmpeg(file, "22x14", 2, {"-c:v", "rawvideo", "-pix_fmt", "rgb555le"});
