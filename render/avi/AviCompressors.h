@@ -24,6 +24,14 @@ struct AviCompressor {
     const char* pixelFormat;
 };
 
+// The settings' compression values as the writer takes them.
+struct AviCompression {
+    std::uint32_t handler = 0; // 0: our own uncompressed frames
+    int keyFrameEvery = 0;     // 0: the encoder's own choice
+    int quality = 0;           // 0 to 10000
+    int bytesPerSecond = 0;    // 0: no data rate, the quality holds
+};
+
 // The code of four characters, the first in the low byte.
 constexpr std::uint32_t FourCc(const char (&text)[5]) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(text[0])) |

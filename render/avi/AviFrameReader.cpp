@@ -118,10 +118,6 @@ void AviFrameReader::Close() {
     state.reset();
 }
 
-bool AviFrameReader::IsOpen() const {
-    return state != nullptr;
-}
-
 int AviFrameReader::Width() const {
     return state != nullptr ? state->layout.width : 0;
 }

@@ -26,7 +26,6 @@ public:
     // for a stream format refused here, kAviNoCompressor when no decoder is installed.
     AviResult Open(const String& name);
     void Close();
-    bool IsOpen() const;
 
     int Width() const;
     int Height() const;

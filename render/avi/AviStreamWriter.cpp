@@ -1,6 +1,7 @@
 #include "render/avi/AviStreamWriter.h"
 
 #include "base/Files.h"
+#include "render/avi/FfmpegAviWriter.h"
 
 #include <algorithm>
 

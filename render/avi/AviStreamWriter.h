@@ -6,8 +6,9 @@
 
 #include "base/SafeFileWriter.h"
 #include "base/String.h"
+#include "render/avi/AviCompressors.h"
+#include "render/avi/AviFrameSink.h"
 #include "render/avi/AviResult.h"
-#include "render/avi/FfmpegAviWriter.h"
 #include "render/avi/RiffAviWriter.h"
 
 #include <cstdint>

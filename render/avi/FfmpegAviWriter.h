@@ -10,13 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 
-// The settings' compression values as the writer takes them.
-struct AviCompression {
-    std::uint32_t handler = 0;
-    int keyFrameEvery = 0;  // 0: the encoder's own choice
-    int quality = 0;        // 0 to 10000
-    int bytesPerSecond = 0; // 0: no data rate, the quality holds
-};
 
 class FfmpegAviWriter final : public AviFrameSink {
 public:

@@ -30,8 +30,6 @@ public:
     AviResult WriteFrame(const std::uint8_t* bits, std::uint32_t size) override;
     AviResult Finish() override;
     int FramesWritten() const override { return total; }
-    // The RIFF parts made so far.
-    int Parts() const { return static_cast<int>(superIndex.size()) + (partOpen ? 1 : 0); }
 
 private:
     struct Frame {
