@@ -129,7 +129,10 @@ int main(int argc, char** argv) {
     // does meanwhile is no part of either way.
     std::vector<double> plainTimes;
     std::vector<double> ourTimes;
+    // Both write new files: taking away the last round's is no part of writing.
     for (int round = 0; round < kRounds; ++round) {
+        std::filesystem::remove(folder / "plain.raw");
+        std::filesystem::remove(folder / "plain.avi");
         plainTimes.push_back(PlainWrites((folder / "plain.raw").string(), frames, count));
         ourTimes.push_back(WriteMovie(stored("plain.avi"), frames, count, {}));
     }
