@@ -93,6 +93,10 @@ public:
     // zoom box as the drag left it.
     virtual void ZoomByMouse(NavigationDrag& drag);
     virtual void ZoomIntoBox(NavigationDrag& drag);
+    // The pan mode's: whether Ctrl moves the view's template picture instead of the view (the
+    // windows with a picture say yes), and what follows a pan step.
+    virtual bool MovesTemplateWithCtrl();
+    virtual void PanChanged();
 
     void OnPaint() override;
     void OnSize() override;

@@ -145,19 +145,8 @@ bool ExportDxfFrames(DocumentView* window, DocumentView* copy, float start, floa
         CurrentFrame = frame;
         *documentFrame = frame;
         window->RefreshSiblingViews(0);
-        const std::int16_t mode = ToolMode;
-        const std::uint16_t options = QuickRenderOptions;
-        ToolMode = kPreviewToolMode;
-        QuickRenderOptions = kExportOptions;
-        scene.RenderFlags |= kDxfExporting;
-        SetSceneRendering(true);
-        copy->InvalidateModel();
-        copy->Draw(0);
-        SetSceneRendering(false);
-        ToolMode = mode;
-        QuickRenderOptions = options;
+        DrawSceneForExport(copy, kDxfExporting, true);
         const bool closed = DxfClose();
-        scene.RenderFlags &= ~kDxfExporting;
         WakeUpCursor();
         if (!closed) {
             MessageBoxById(kProductCaption, kTroubleSavingDxf, kBoxInformation);
@@ -189,14 +178,7 @@ bool ExportQtmFrames(DocumentView* window, DocumentView* copy, float start, floa
         SetStatusMeter(String("Creating QTM Files"), Percent(done, total));
         CurrentFrame = frame;
         *documentFrame = frame;
-        const std::int16_t mode = ToolMode;
-        const std::uint16_t options = QuickRenderOptions;
-        ToolMode = kPreviewToolMode;
-        QuickRenderOptions = kExportOptions;
-        window->InvalidateModel();
-        window->Draw(0);
-        ToolMode = mode;
-        QuickRenderOptions = options;
+        DrawSceneForExport(window, 0, false);
     }
     scene.RenderFlags &= ~(kRenderExportQtm | kRenderExporting);
     const bool closed = QtmCloseRenderFile();
@@ -363,6 +345,22 @@ OutputFraming FrameRenderCopy(const ViewState& window, ViewState& copy, bool wir
                            : scaled(window.zoom, h, static_cast<float>(out.height));
     }
     return out;
+}
+
+void DrawSceneForExport(DocumentView* window, std::uint32_t renderFlags, bool rendering) {
+    ChoreographyRecord& scene = *GetChoreography();
+    const std::int16_t mode = ToolMode;
+    const std::uint16_t options = QuickRenderOptions;
+    ToolMode = kPreviewToolMode;
+    QuickRenderOptions = kExportOptions;
+    scene.RenderFlags |= renderFlags;
+    SetSceneRendering(rendering);
+    window->InvalidateModel();
+    window->Draw(0);
+    SetSceneRendering(false);
+    scene.RenderFlags &= ~renderFlags;
+    ToolMode = mode;
+    QuickRenderOptions = options;
 }
 
 bool RenderAnimation(DocumentView* window) {

@@ -320,6 +320,26 @@ open_direction_window() {
     wait_until "Ctrl+N opens a direction window" pixel_is_not "$middle_x" "$middle_y" "$workspace"
 }
 
+# A path of one point where the user clicks with the Add tool (A), left of the middle, away
+# from the panels: the figures the figure dialog adds go on the selected path.
+# A busy machine may not have given the new window the keyboard yet: the key and the click
+# are tried again until the point shows.
+add_path_point() {
+    save_workspace "$scratch/before-point.png"
+    local tries
+    for tries in 1 2 3; do
+        xdotool key a
+        sleep 0.3
+        xdotool mousemove "$((middle_x - 120))" "$((middle_y - 40))" click 1
+        local deadline=$((SECONDS + kTimeout / 3))
+        while ((SECONDS < deadline)); do
+            workspace_differs_from "$scratch/before-point.png" && return 0
+            sleep 0.2
+        done
+    done
+    fail "timed out: the Add tool's click adds a path point"
+}
+
 check_document_window() {
     step "a direction window: maximize, restore, close"
     open_direction_window
@@ -405,6 +425,7 @@ check_character_window() {
     step "a figure in the character window"
     local magenta="#FF00FF" cyan="#00FFFF"
     open_direction_window
+    add_path_point
     xdotool key F6
     wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
     shot "figure-dialog"
@@ -535,6 +556,7 @@ check_character_window() {
     xdotool key n
     wait_until "No leaves the scene unsaved" id_gone "$box"
     sleep 0.5
+    add_path_point
     xdotool key F6
     wait_until "F6 opens the figure dialog again" window_shown "Add Character To Path"
     xdotool key Return
@@ -587,6 +609,7 @@ check_character_panels() {
     local magenta="#FF00FF" red="#FF0000"
     local figure_file="$scratch/$pass/samples/walker/walker.fig"
     open_direction_window
+    add_path_point
     xdotool key F6
     wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
     xdotool key Return
@@ -681,6 +704,7 @@ check_character_panels() {
     xdotool key n
     wait_until "No leaves the scene unsaved" id_gone "$box"
     sleep 0.5
+    add_path_point
     xdotool key F6
     wait_until "F6 opens the figure dialog again" window_shown "Add Character To Path"
     xdotool key Return
@@ -744,6 +768,7 @@ check_choreography_file() {
     local grey="#808080" green="#00FF00"
     local name="C:${scratch//\//\\}\\$pass\\samples\\scene"
     open_direction_window
+    add_path_point
     xdotool key F6
     wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
     xdotool key Return
@@ -839,6 +864,259 @@ check_sample_render() {
     click_status_bar
     xdotool key ctrl+F4
     wait_until "Ctrl+F4 closes the sample" pixel_is "$middle_x" "$middle_y" "$workspace"
+}
+
+# The screen position of a field of the button bar, counted from its right: 1 the frame, 2
+# the render range's end, 3 its start; as "x y".
+bar_field_point() {
+    import -window root -crop 600x60+0+25 +repage "$scratch/bar.png" 2>/dev/null
+    # Runs of 30 white pixels or more in a row are fields; the buttons' light edges are shorter.
+    convert "$scratch/bar.png" -depth 8 txt:- |
+        awk -F'[,:]' -v n="$1" 'NR > 1 {
+                          x = $1 + 0; y = $2 + 0; white = toupper($0) ~ /#FFFFFF/
+                          if (y != row || !white || x != last + 1) { start = x; row = y }
+                          if (white) {
+                              last = x
+                              if (x - start >= 30 && !(start in top)) { top[start] = y; end[start] = x }
+                              if (start in end && x > end[start]) end[start] = x
+                          } else last = -2
+                      }
+                      END {
+                          k = 0
+                          for (s in top) starts[++k] = s + 0
+                          for (i = 1; i <= k; ++i) for (j = i + 1; j <= k; ++j)
+                              if (starts[j] > starts[i]) { t = starts[i]; starts[i] = starts[j]; starts[j] = t }
+                          if (n <= k) print int((starts[n] + end[starts[n]]) / 2), top[starts[n]] + 33
+                      }'
+}
+
+# The sample scene opened and worked on as a new user would: a path of three clicks of the
+# permanent Add tool, a point dragged, peaked, smoothed and a drag undone; a light and the
+# camera put on the path and the view through the camera; the scene stretched to 60 frames
+# and the walk added once more to the walker's script; the frame scrubbed with + and - and
+# typed; the render range's end typed and a marked area rendered; a zoom box, zoom to fit and a turn; the crate added to
+# the path; stage.cho imported, its path arriving renamed; and the scene saved.
+check_direction_commands() {
+    step "the sample scene: paths, scene items, frames, render and import"
+    local samples="$scratch/$pass/samples"
+    cp -r "$top/samples/walk.cho" "$top/samples/stage.cho" "$top/samples/Strider" \
+        "$top/samples/Crate" "$samples/"
+    local folder="C:${samples//\//\\}"
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$folder\\walk.cho"
+    xdotool key Return
+    wait_until "walk.cho opens maximized in the camera view" \
+        title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    read_frame_geometry
+    # The panels go to the right, off the paths.
+    local panel
+    for panel in Tools Info; do
+        if window_shown "$panel"; then
+            xdotool windowmove "$(windows_named "$panel" | head -1)" \
+                "$((frame_x + frame_width - 130))" "$((frame_y + 80))"
+        fi
+    done
+    sleep 1
+    shot "walk-opened"
+    click_status_bar
+    xdotool key KP_5
+    wait_until "keypad 5 turns to the Top view" title_is "$frame" "Zentor - [DIRECTION: [Top] walk]"
+    sleep 1
+
+    step "a path of three clicks, dragged, peaked, smoothed and undone"
+    local x1=$((frame_x + frame_width / 4)) y1=$((frame_y + frame_height / 3))
+    local x2=$((frame_x + frame_width * 3 / 8)) y2=$((frame_y + frame_height / 4))
+    local x3=$((frame_x + frame_width / 2)) y3=$((frame_y + frame_height / 3))
+    save_workspace "$scratch/no-path.png"
+    xdotool key shift+a
+    sleep 0.3
+    xdotool mousemove "$x1" "$y1" click 1
+    sleep 0.3
+    xdotool mousemove "$x2" "$y2" click 1
+    sleep 0.3
+    xdotool mousemove "$x3" "$y3" click 3
+    wait_until "the three clicks draw a path" workspace_differs_from "$scratch/no-path.png"
+    sleep 0.5
+    shot "path-drawn"
+    save_workspace "$scratch/path.png"
+    xdotool mousemove "$x2" "$y2" mousedown 1
+    local dy
+    for dy in 10 20 30 40; do
+        xdotool mousemove "$x2" "$((y2 - dy))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "the drag moves the point" workspace_differs_from "$scratch/path.png"
+    sleep 0.5
+    save_workspace "$scratch/dragged.png"
+    shot "point-dragged"
+    xdotool key k
+    wait_until "K peaks the point" workspace_differs_from "$scratch/dragged.png"
+    sleep 0.3
+    shot "peaked"
+    xdotool key o
+    wait_until "O smooths it again" workspace_is "$scratch/dragged.png"
+    xdotool mousemove "$x2" "$((y2 - 40))" mousedown 1
+    for dy in 30 20 10 0; do
+        xdotool mousemove "$((x2 + 30))" "$((y2 - dy))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "the second drag moves it" workspace_differs_from "$scratch/dragged.png"
+    xdotool key ctrl+z
+    wait_until "Ctrl+Z undoes the drag" workspace_is "$scratch/dragged.png"
+    shot "drag-undone"
+
+    step "a light and the camera on the path, and the view through the camera"
+    xdotool key F5
+    sleep 0.5
+    xdotool key F4
+    wait_until "F4 takes the camera onto the path" workspace_differs_from "$scratch/dragged.png"
+    sleep 0.5
+    shot "light-and-camera"
+    xdotool key KP_1
+    wait_until "keypad 1 looks through the camera" \
+        title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    sleep 1
+    shot "through-the-camera"
+
+    step "the scene stretched to 60 frames and the walk added again"
+    xdotool key alt+e
+    sleep 0.5
+    xdotool key c
+    wait_until "Edit > Stretch Choreography opens its dialog" window_shown "Squash/Stretch Choreography"
+    xdotool type 60
+    sleep 0.3
+    shot "stretch"
+    xdotool key Return
+    wait_until "OK stretches the scene" window_gone "Squash/Stretch Choreography"
+    click_status_bar
+    xdotool key ctrl+s
+    wait_until "Ctrl+S writes the scene of 60 frames" bash -c "sed -n 2p '$samples/walk.cho' | grep -q '^60 '"
+    xdotool key ctrl+l
+    wait_until "Ctrl+L opens the script" window_shown "Script"
+    xdotool key alt+a
+    wait_until "Add lists the actions" window_shown "Add Action"
+    xdotool key Return
+    wait_until "OK adds the walk" window_gone "Add Action"
+    sleep 0.3
+    shot "script"
+    xdotool key Return
+    wait_until "the script closes" window_gone "Script"
+
+    step "the frame scrubbed with + and - and typed"
+    click_status_bar
+    save_workspace "$scratch/frame1.png"
+    local i
+    for i in 1 2 3 4 5 6; do
+        xdotool key KP_Add
+        sleep 0.2
+    done
+    xdotool key minus
+    wait_until "+ and - move the walker" workspace_differs_from "$scratch/frame1.png"
+    sleep 0.5
+    shot "frame-6"
+    local field
+    field=$(bar_field_point 1)
+    [[ -n "$field" ]] || fail "no frame field on the button bar"
+    # shellcheck disable=SC2086
+    xdotool mousemove $field click 1
+    xdotool key End BackSpace BackSpace BackSpace
+    xdotool type 1
+    xdotool key Return
+    wait_until "the typed frame is the first again" workspace_is "$scratch/frame1.png"
+
+    step "the render range's end typed, and a marked area rendered"
+    rm -f "$samples"/Targa/walk*.tga
+    field=$(bar_field_point 2)
+    [[ -n "$field" ]] || fail "no render range on the button bar"
+    # shellcheck disable=SC2086
+    xdotool mousemove $field click 1
+    xdotool key End BackSpace BackSpace BackSpace
+    xdotool type 2
+    xdotool key Return
+    click_status_bar
+    xdotool key grave
+    sleep 0.3
+    xdotool mousemove "$((frame_x + frame_width / 3))" "$((frame_y + frame_height / 3))" mousedown 3
+    for i in 1 2 3 4; do
+        xdotool mousemove "$((frame_x + frame_width / 3 + 60 * i))" "$((frame_y + frame_height / 3 + 40 * i))"
+        sleep 0.05
+    done
+    xdotool mouseup 3
+    wait_until "the render writes the range's two frames" test -s "$samples/Targa/walk2.tga"
+    wait_until "the render window closes at the range's end" render_window_gone
+    [[ ! -e "$samples/Targa/walk3.tga" ]] || fail "the render went past the typed range"
+    shot "rendered"
+
+    step "a zoom box, zoom to fit and a turn"
+    click_status_bar
+    xdotool key KP_5
+    wait_until "keypad 5 turns to the Top view" title_is "$frame" "Zentor - [DIRECTION: [Top] walk]"
+    sleep 0.5
+    save_workspace "$scratch/top.png"
+    xdotool key z
+    sleep 0.3
+    xdotool mousemove "$((x1 - 40))" "$((y2 - 60))" mousedown 3
+    for i in 1 2 3 4; do
+        xdotool mousemove "$((x1 - 40 + 70 * i))" "$((y2 - 60 + 30 * i))"
+        sleep 0.05
+    done
+    xdotool mouseup 3
+    wait_until "the box zooms in" workspace_differs_from "$scratch/top.png"
+    sleep 0.5
+    shot "zoom-box"
+    save_workspace "$scratch/boxed.png"
+    xdotool key shift+z
+    wait_until "Shift+Z fits the paths" workspace_differs_from "$scratch/boxed.png"
+    sleep 0.5
+    shot "zoom-to-fit"
+    xdotool key t
+    sleep 0.3
+    xdotool mousemove "$((frame_x + frame_width / 2))" "$((frame_y + frame_height / 2))" mousedown 1
+    for i in 1 2 3 4; do
+        xdotool mousemove "$((frame_x + frame_width / 2 + 15 * i))" "$((frame_y + frame_height / 2 + 10 * i))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "T turns to the Bird's Eye view" \
+        title_is "$frame" "Zentor - [DIRECTION: [Bird's Eye] walk]"
+    sleep 0.5
+    shot "turned"
+
+    step "the crate on the path, and stage.cho imported"
+    save_workspace "$scratch/turned.png"
+    xdotool key F6
+    wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
+    shot "crate-dialog"
+    xdotool key Return
+    wait_until "OK closes it" window_gone "Add Character To Path"
+    wait_until "the crate stands on the path" workspace_differs_from "$scratch/turned.png"
+    sleep 1
+    shot "crate"
+    xdotool key alt+f
+    sleep 0.5
+    xdotool key i
+    wait_until "File > Import Choreography asks for a file" window_shown "Import Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$folder\\stage.cho"
+    xdotool key Return
+    wait_until "the file dialog closes" window_gone "Import Choreography"
+    sleep 1
+    click_status_bar
+    xdotool key shift+z
+    sleep 1
+    shot "imported"
+    xdotool key ctrl+s
+    wait_until "Ctrl+S writes the scene with the imported path renamed" \
+        grep -q "^walkway0$" "$samples/walk.cho"
+    grep -q "crate.fig" "$samples/walk.cho" || fail "the crates are not in the saved scene"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the saved scene" title_is "$frame" "Zentor"
 }
 
 # A click on a dialog's control: the point at (x, y) in the template's dialog units of a
@@ -1228,6 +1506,7 @@ check_character_panels
 check_choreography_file
 check_sample_render
 check_channel_editor
+check_direction_commands
 check_movie_render
 step "exit with Alt+F4"
 exit_with_alt_f4
