@@ -1423,7 +1423,8 @@ check_movie_render() {
     shot "movie-preview"
     xdotool key Escape
     wait_until "Esc closes the file dialog" window_gone "Save Renderings As"
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+    wait_until "the render settings have the keyboard again" focused "$dialog"
+    sleep 0.5
     xdotool key Escape
     wait_until "Esc closes the render settings" window_gone "Render Settings"
     close_global_preferences
@@ -1432,8 +1433,11 @@ check_movie_render() {
     wait_until "Ctrl+F4 closes the scene" pixel_is "$((frame_x + 600))" "$((frame_y + 400))" "$workspace"
 }
 
+# A key pressed at once after the dialog above has gone can be lost before the keyboard is
+# Global Preferences' again.
 close_global_preferences() {
-    xdotool windowactivate --sync "$preferences" 2>/dev/null || true
+    wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    sleep 0.5
     xdotool key Escape
     wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
 }
