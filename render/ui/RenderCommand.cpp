@@ -178,6 +178,8 @@ bool ExportQtmFrames(DocumentView* window, DocumentView* copy, float start, floa
         SetStatusMeter(String("Creating QTM Files"), Percent(done, total));
         CurrentFrame = frame;
         *documentFrame = frame;
+        // Each frame's segments follow its FRAME line; the first also brings the surfaces.
+        QtmWriteFrame();
         DrawSceneForExport(window, 0, false);
     }
     scene.RenderFlags &= ~(kRenderExportQtm | kRenderExporting);

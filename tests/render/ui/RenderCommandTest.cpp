@@ -353,7 +353,14 @@ TEST_F(RenderCommandTest, TheDxfExportWritesAFileAFrameAndTheQtmExportOne) {
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(out.path / "qtm")) {
         ++files;
-        EXPECT_GT(fs::file_size(entry.path()), 100u);
+        // Three frames, each with its segments; the surfaces' tables come with the first.
+        const std::string text = test::ReadWholeFile(entry.path());
+        const std::size_t second = text.find("FRAME 2\n");
+        EXPECT_EQ(text.rfind("FRAME 1\n", 0), 0u);
+        ASSERT_NE(second, std::string::npos);
+        EXPECT_NE(text.find("FRAME 3\n", second), std::string::npos);
+        EXPECT_NE(text.find("TRANSFORM", second), std::string::npos);
+        EXPECT_GT(second, text.size() / 2);
     }
     EXPECT_EQ(files, 1u);
     EXPECT_TRUE(seam::TakeShownMessageBoxes().empty());
