@@ -23,7 +23,7 @@
 #include "figure/FigureFile.h"
 #include "figure/SegmentTree.h"
 #include "figure/ui/CharacterWindow.h"
-#include "render/MoviePlayer.h"
+#include "render/ui/MoviePlayer.h"
 
 #include "platform/Dialog.h"
 #include "platform/Message.h"

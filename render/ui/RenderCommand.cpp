@@ -19,6 +19,7 @@
 #include "choreography/ui/RenderDriver.h"
 #include "geometry/DxfExport.h"
 #include "geometry/QtmExport.h"
+#include "render/AviOutput.h"
 #include "render/FrameOutput.h"
 #include "render/RenderOptions.h"
 #include "render/RenderView.h"
@@ -62,6 +63,8 @@ struct RenderWindowState {
     win::HDC memoryDc = nullptr;
     win::HBITMAP bitmap = nullptr;
     win::HGDIOBJ previousBitmap = nullptr;
+    // The run's whole frames, as the movie writer counts them.
+    OutputRun run;
 };
 
 RenderWindowState renderWindowState;
@@ -247,7 +250,7 @@ bool OutputWireframe(DocumentView* copy, int width, int height, float frame) {
         StampFrameNumber(renderWindowState.windowDc, dib.Block(), static_cast<int>(frame));
     ShowFrame(dib.Block());
     return OutputFrame(GetChoreography()->OutputName, static_cast<int>(frame), dib.Block(),
-                       copy->verticalScale);
+                       copy->verticalScale, renderWindowState.run);
 }
 
 bool OutputBackBuffer(DocumentView* copy, float frame) {
@@ -258,7 +261,7 @@ bool OutputBackBuffer(DocumentView* copy, float frame) {
         StampFrameNumber(renderWindowState.windowDc, dib, static_cast<int>(frame));
     ShowFrame(dib);
     return OutputFrame(GetChoreography()->OutputName, static_cast<int>(frame), dib,
-                       copy->verticalScale);
+                       copy->verticalScale, renderWindowState.run);
 }
 
 // A movie's traced frame, read back from the work file.
@@ -270,7 +273,7 @@ bool OutputTracedMovieFrame(DocumentView* copy, int width, int height, float fra
         StampFrameNumber(renderWindowState.windowDc, dib.Block(), static_cast<int>(frame));
     ShowFrame(dib.Block());
     return OutputFrame(GetChoreography()->OutputName, static_cast<int>(frame), dib.Block(),
-                       copy->verticalScale);
+                       copy->verticalScale, renderWindowState.run);
 }
 
 bool HasAviExtension(const String& name) {
@@ -406,6 +409,13 @@ bool RenderAnimation(DocumentView* window) {
     const bool wireframe = (options & kRenderWireframe) != 0;
     const bool zBuffer = (options & kRenderZBuffer) != 0;
     const bool tracing = (options & kRenderRayTrace) != 0;
+    // A movie whose compressor is missing stops before anything is rendered: the user is told
+    // which one, and no file is made.
+    const bool movie = OutputFormat == kOutputAvi || (OutputFormat == kOutputQt && !tracing);
+    if (movie && !CheckAviCompressor(AviOptions)) {
+        delete copy;
+        return false;
+    }
     const OutputFraming out = FrameRenderCopy(*window, *copy, wireframe, ToolMode);
     copy->cameraFrame = {0.0f, 0.0f, static_cast<float>(out.width),
                          static_cast<float>(out.height), copy->zoom};
@@ -437,6 +447,8 @@ bool RenderAnimation(DocumentView* window) {
     copy->FitTemplateImage();
 
     const float step = RenderStep();
+    renderWindowState.run = {static_cast<int>(start), static_cast<int>(end),
+                             static_cast<int>(step)};
     const int total = static_cast<int>((end - start + 1.0f) / step) + 1;
     int done = 0;
     float frame = start;
@@ -526,6 +538,11 @@ void CloseRenderWindow(DocumentView* copy) {
     state.memoryDc = nullptr;
     state.bitmap = nullptr;
     state.previousBitmap = nullptr;
+    if (IsAviOpen()) {
+        // A run stopped early still leaves a movie of the frames it made.
+        SnoozeCursor();
+        CloseAviOutput();
+    }
     SetStatusMeter(String(" "), -1);
     const bool opened = state.window != nullptr;
     if (opened) {

@@ -14,7 +14,7 @@ shots=$2
 top=$(cd "$(dirname "$0")/../.." && pwd)
 readonly kTimeout=60
 
-for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
+for tool in Xvfb openbox xdotool xprop xwininfo import convert ffprobe; do
     if ! command -v "$tool" >/dev/null; then
         echo "desktop check: $tool is missing; scripts/install-deps.sh installs it" >&2
         exit 1
@@ -1509,6 +1509,141 @@ check_channel_editor() {
     wait_until "Ctrl+F4 closes the sample scene" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
+# The sample scene made into a movie as a user makes one: walk.cho opened; in the render
+# settings from Global Preferences the movie type chosen with << Browse, Motion JPEG in AVI
+# Settings and wireframe; the Render tool dragged over the view renders every frame into the
+# movie, which is then handed to the desktop's opener as its one argument; and the Save
+# Renderings As dialog plays the movie in its preview.
+check_movie_render() {
+    step "the sample scene rendered into a movie, and the movie's preview"
+    local preferences dialog
+    local samples="$scratch/$pass/samples"
+    local stored="C:${samples//\//\\}"
+    local movie="$samples/Targa/walk.avi"
+    # The sample scene as it comes: the checks before may have keyed and saved it.
+    cp -r "$top/samples/walk.cho" "$top/samples/Strider" "$samples/"
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$stored\\walk.cho"
+    xdotool key Return
+    wait_until "walk.cho opens in the camera's view" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    sleep 1
+
+    open_render_settings
+    # "<< Browse" at (204, 5), 68 x 14, in a dialog 280 units wide; in the file dialog, 350
+    # wide, its file types at (6, 114) and its file name at (6, 16), 90 units wide.
+    click_in_dialog "$dialog" 280 238 12
+    wait_until "Browse asks where the renderings go" window_shown "Save Renderings As"
+    local save
+    save=$(windows_named "Save Renderings As")
+    click_in_dialog "$save" 350 51 120
+    sleep 0.5
+    xdotool key Home Return
+    sleep 0.5
+    shot "movie-type"
+    click_in_dialog "$save" 350 51 22
+    xdotool key Return
+    wait_until "the movie's name is taken" window_gone "Save Renderings As"
+    sleep 0.5
+    [[ -z "$(windows_named "Zentor")" ]] || fail "the movie's name was questioned"
+    # "AVI Settings" at (212, 68); in the chooser, 230 units wide, the compressors at (6, 16)
+    # and OK at (174, 6).
+    click_in_dialog "$dialog" 280 242 75
+    wait_until "AVI Settings opens the compressor chooser" window_shown "Compression Options"
+    local chooser
+    chooser=$(windows_named "Compression Options")
+    click_in_dialog "$chooser" 230 86 22
+    sleep 0.5
+    xdotool key Down Return
+    sleep 0.5
+    shot "compression-options"
+    click_in_dialog "$chooser" 230 199 13
+    wait_until "OK closes the chooser" window_gone "Compression Options"
+    # "Wire Frame" at (16, 36), then OK at (212, 26).
+    click_in_dialog "$dialog" 280 24 41
+    click_in_dialog "$dialog" 280 242 33
+    wait_until "OK closes the render settings" window_gone "Render Settings"
+    close_global_preferences
+
+    read_frame_geometry
+    click_status_bar
+    xdotool key grave
+    sleep 0.3
+    local x0=$((frame_x + 200)) y0=$((frame_y + 150)) d
+    xdotool mousemove "$x0" "$y0" mousedown 1
+    for d in 100 200 300 400 500; do
+        xdotool mousemove "$((x0 + d))" "$((y0 + d * 3 / 4))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    # The render window is caught when the frames take long enough.
+    local tries
+    for ((tries = 0; tries < 20; ++tries)); do
+        if render_window_shown; then
+            shot "movie-rendering"
+            break
+        fi
+        sleep 0.1
+    done
+    wait_until "the movie is handed to the desktop's opener" test -s "$scratch/opened.txt"
+    shot "movie-rendered"
+    [[ "$(cat "$scratch/opened.txt")" == "$movie" ]] ||
+        fail "the opener was given $(cat "$scratch/opened.txt"), not the movie $movie alone"
+    local probed
+    probed=$(ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames \
+        -of default=noprint_wrappers=1 "$movie" 2>&1)
+    [[ "$probed" == $'codec_name=mjpeg\nnb_read_frames=30' ]] ||
+        fail "the movie is not 30 frames of Motion JPEG: $probed"
+
+    open_render_settings
+    click_in_dialog "$dialog" 280 238 12
+    wait_until "Browse shows the renderings" window_shown "Save Renderings As"
+    save=$(windows_named "Save Renderings As")
+    # The movie is the first file of the list at (6, 32); the preview at (276, 16), 68 x 68.
+    click_in_dialog "$save" 350 30 36
+    local left top scale
+    left=$(xwininfo -id "$save" | awk '/Absolute upper-left X/ {print $4}')
+    top=$(xwininfo -id "$save" | awk '/Absolute upper-left Y/ {print $4}')
+    scale=$(xwininfo -id "$save" | awk '/Width:/ {print $2}')
+    local pane
+    pane="$((62 * scale / 350))x$((62 * scale / 350))+$((left + 279 * scale / 350))+$((top + 19 * scale / 350))"
+    wait_until "the preview plays the movie" movie_plays "$pane"
+    shot "movie-preview"
+    xdotool key Escape
+    wait_until "Esc closes the file dialog" window_gone "Save Renderings As"
+    wait_until "the render settings have the keyboard again" focused "$dialog"
+    sleep 0.5
+    xdotool key Escape
+    wait_until "Esc closes the render settings" window_gone "Render Settings"
+    close_global_preferences
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the scene" pixel_is "$((frame_x + 600))" "$((frame_y + 400))" "$workspace"
+}
+
+# A key pressed at once after the dialog above has gone can be lost before the keyboard is
+# Global Preferences' again.
+close_global_preferences() {
+    wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    sleep 0.5
+    xdotool key Escape
+    wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
+}
+
+# Whether the screen's area (a convert geometry) shows a picture that changes: two looks at
+# it a moment apart differ, and neither is the empty pane's grey.
+movie_plays() {
+    import -window root -crop "$1" +repage "$scratch/pane-1.png" 2>/dev/null
+    sleep 0.4
+    import -window root -crop "$1" +repage "$scratch/pane-2.png" 2>/dev/null
+    local colours differ
+    colours=$(convert "$scratch/pane-1.png" -format %k info: 2>/dev/null)
+    differ=$(compare -metric AE "$scratch/pane-1.png" "$scratch/pane-2.png" null: 2>&1 || true)
+    ((colours > 2 && ${differ%% *} > 0))
+}
+
 start_display() {
     # -noreset: without it the server resets when its last client leaves (between the
     # passes), and a program connecting meanwhile is refused.
@@ -1535,6 +1670,11 @@ wm_runs() {
 
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$scratch/runtime"
+# The desktop's opener stands in for the media player: it notes what it was given.
+mkdir -p "$scratch/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/opened.txt"\n' "$scratch" >"$scratch/bin/xdg-open"
+chmod +x "$scratch/bin/xdg-open"
+export PATH="$scratch/bin:$PATH"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
@@ -1562,6 +1702,7 @@ check_sample_render
 check_skeletal_window
 check_channel_editor
 check_direction_commands
+check_movie_render
 step "exit with Alt+F4"
 exit_with_alt_f4
 
