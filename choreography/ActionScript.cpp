@@ -432,15 +432,3 @@ void ClearFigureActionChanges(Figure* figure) {
     });
 }
 
-bool SaveChangedFigureActions(Figure* figure) {
-    bool saved = true;
-    ForEachScriptEntry(figure->actionScript, [&](ActionEntry* e) {
-        if ((e->flags & kActionEntryChanged) == 0 || e->IsTween())
-            return;
-        if (WriteAction(e->actionFile.WithoutExtension(), figure->root, e))
-            e->flags &= static_cast<std::uint16_t>(~kActionEntryChanged);
-        else
-            saved = false;
-    });
-    return saved;
-}

@@ -100,12 +100,10 @@ void ForgetPlayingEntries(Figure* figure);
 template <class Visit> void ForEachScriptEntry(ActionEntry* script, Visit visit);
 
 // The action-change operations over every entry of the figure's script: clearing the in-use
-// marks, whether any action has changes to save, forgetting them, and saving every changed
-// action for the figure (false when one could not be written; the rest are still saved).
+// marks, whether any action has changes to save, and forgetting them.
 void ClearFigureActionMarks(Figure* figure);
 bool FigureActionsChanged(const Figure* figure);
 void ClearFigureActionChanges(Figure* figure);
-bool SaveChangedFigureActions(Figure* figure);
 
 #include "choreography/ActionEntry.h"
 

@@ -453,6 +453,13 @@ TEST_F(SkeletalWindowTest, SavingTheActionKeepsThePoseForTheNextWindow) {
     BoneAnglesOfDirection(Vector3{Value(leg, 6, 2.0f), Value(leg, 7, 2.0f), Value(leg, 8, 2.0f)},
                           latitude, longitude);
     EXPECT_NEAR(latitude, 35.0f, 1e-3f);
+
+    // The scene's save writes a changed action as the window's Save does.
+    Type(reopened, InfoPanelWindow(), kLatitudeField, "50");
+    fs::remove(file);
+    EXPECT_TRUE(SaveChangedFigures(GetChoreography()->Figures));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(walker->actionScript->flags & kActionEntryChanged, 0);
 }
 
 class SkeletalSceneTest : public SkeletalFixture {
