@@ -1009,7 +1009,7 @@ check_skeletal_window() {
     wait_until "the leg is drawn back" workspace_settled
     shot "skeletal-undone"
 
-    step "F3: the channel editor on the thigh's keys"
+    step "F3: the channel editor on the dragged bone's keys"
     xdotool key F3
     wait_until "F3 opens the skeletal channel editor" window_shown "Skeletal Channel"
     local editor
