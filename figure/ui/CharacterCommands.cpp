@@ -92,18 +92,6 @@ constexpr std::uint16_t kF3 = win::VK_F1 + 2;
 constexpr std::uint16_t kLimitKeyButtons[] = {10530, 10531, 10532, 10540, 10541,
                                               10542, 10550, 10551, 10552};
 
-bool CtrlHeld() {
-    return (MouseKeyState & kMouseCtrl) != 0;
-}
-
-bool ShiftHeld() {
-    return (MouseKeyState & kMouseShift) != 0;
-}
-
-bool RightOrShift() {
-    return (MouseKeyState & (kMouseRight | kMouseShift)) != 0;
-}
-
 bool IsEditCommit(std::uint16_t code) {
     return code == EditCommitCode;
 }
@@ -266,7 +254,7 @@ bool CharacterWindow::RunMenuCommand(std::uint16_t command) {
 bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) {
     switch (command) {
     case kZoomTool:
-        if (!RightOrShift()) {
+        if (!RightOrShiftHeld()) {
             EnterMode(kZoomTool, kModeZoom, "Zoom");
             return true;
         }
@@ -289,7 +277,7 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         }
         return true;
     case kPreviewTool:
-        if (!RightOrShift()) {
+        if (!RightOrShiftHeld()) {
             EnterMode(kPreviewTool, kToolModePreviewArea, "Quick");
             return true;
         }
@@ -323,7 +311,7 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         EnterMode(kEditTool, kModeCharacterEdit, "WakeUp");
         return true;
     case kAddSegmentTool:
-        if (RightOrShift())
+        if (RightOrShiftHeld())
             RunCommand(kDeleteCommand, 0);
         else
             RunAddSegmentDialog(*this);
@@ -332,7 +320,7 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         AddGhostSegment(editFigure);
         return true;
     case kFindSkinTool:
-        if (!RightOrShift()) {
+        if (!RightOrShiftHeld()) {
             FindSkin();
             return true;
         }
@@ -344,7 +332,7 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         InvalidateView(*this);
         return true;
     case kCogTool:
-        if (!RightOrShift()) {
+        if (!RightOrShiftHeld()) {
             EnterMode(kCogTool, kModeRotateCog, "RotateCOG");
             return true;
         }
@@ -406,19 +394,19 @@ bool CharacterWindow::RunPanelField(std::uint16_t command, std::uint16_t code) {
     case kHiddenButton:
         if (CtrlHeld())
             ComplementVisibleSegments(editFigure);
-        else if (RightOrShift())
+        else if (RightOrShiftHeld())
             ToggleBranchVisibility(editFigure);
         else
             ToggleSegmentVisibility(editFigure);
         return true;
     case kBoundButton:
-        RightOrShift() ? SetBranchDrawBound(editFigure) : SetSegmentDrawBound(editFigure);
+        RightOrShiftHeld() ? SetBranchDrawBound(editFigure) : SetSegmentDrawBound(editFigure);
         return true;
     case kVectorButton:
-        RightOrShift() ? SetBranchDrawVector(editFigure) : SetSegmentDrawVector(editFigure);
+        RightOrShiftHeld() ? SetBranchDrawVector(editFigure) : SetSegmentDrawVector(editFigure);
         return true;
     case kCurvedButton:
-        RightOrShift() ? SetBranchDrawCurved(editFigure) : SetSegmentDrawCurved(editFigure);
+        RightOrShiftHeld() ? SetBranchDrawCurved(editFigure) : SetSegmentDrawCurved(editFigure);
         return true;
     case kCogLimitLatitude:
         CharacterFlags ^= kCogLatitude;
