@@ -29,17 +29,6 @@ struct RubberBand {
 RubberBand Band;
 NavigationDrag Drag;
 
-bool RightOrShiftHeld() {
-    return (MouseKeyState & (kMouseRight | kMouseShift)) != 0;
-}
-
-bool CtrlHeld() {
-    return (MouseKeyState & kMouseCtrl) != 0;
-}
-
-bool ShiftHeld() {
-    return (MouseKeyState & kMouseShift) != 0;
-}
 
 void ShowBandSize() {
     char text[64];

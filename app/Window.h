@@ -50,6 +50,17 @@ extern std::int16_t ToolMode;
 // The buttons and modifier keys as the windows last saw them.
 extern std::uint16_t MouseKeyState;
 
+// A tool's right action: the right mouse button, or Shift.
+inline bool RightOrShiftHeld() {
+    return (MouseKeyState & (kMouseRight | kMouseShift)) != 0;
+}
+inline bool CtrlHeld() {
+    return (MouseKeyState & kMouseCtrl) != 0;
+}
+inline bool ShiftHeld() {
+    return (MouseKeyState & kMouseShift) != 0;
+}
+
 struct WinMessage {
     win::HWND window;
     win::UINT message;

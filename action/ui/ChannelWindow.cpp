@@ -155,18 +155,6 @@ const char* ClassOf(Kind kind) {
     return "STATIC";
 }
 
-bool RightOrShift() {
-    return (MouseKeyState & (kMouseRight | kMouseShift)) != 0;
-}
-
-bool Shift() {
-    return (MouseKeyState & kMouseShift) != 0;
-}
-
-bool Ctrl() {
-    return (MouseKeyState & kMouseCtrl) != 0;
-}
-
 // ---- the editors as a whole ---------------------------------------------------------
 
 int CountOne(Window*, void* count) {
@@ -719,7 +707,7 @@ void ChannelWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
         return;
     case kChannelAlphaTool:
     case kChannelMagnitudeTool:
-        if (RightOrShift()) {
+        if (RightOrShiftHeld()) {
             RecordUndo(kChannelUndoBias);
             if (command == kChannelAlphaTool)
                 ResetSelectionAlpha(editor);
@@ -738,7 +726,7 @@ void ChannelWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
         SmoothSelection();
         return;
     case kChannelZoomTool:
-        if (RightOrShift()) {
+        if (RightOrShiftHeld()) {
             ZoomChannelToFit(editor);
             if (editor.set != nullptr)
                 StoreChannelView(editor, *editor.set);
@@ -749,7 +737,7 @@ void ChannelWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
         ChooseTool(command, kModeZoom);
         return;
     case kChannelAddTool:
-        ChooseTool(command, RightOrShift() ? kModeAddLock : kModeAdd);
+        ChooseTool(command, RightOrShiftHeld() ? kModeAddLock : kModeAdd);
         return;
     default:
         for (const ToolRow& tool : kTools)
@@ -821,7 +809,7 @@ void ChannelWindow::SmoothSelection() {
 // ---- keys -----------------------------------------------------------------------------
 
 void ChannelWindow::OnKeyDown(std::uint16_t virtualKey) {
-    if (Ctrl()) {
+    if (CtrlHeld()) {
         switch (virtualKey) {
         case 'Z':
             SendCommand(kUndoCommand);
@@ -852,7 +840,7 @@ void ChannelWindow::OnKeyDown(std::uint16_t virtualKey) {
         }
     }
     for (const ToolRow& tool : kTools) {
-        if (tool.key != 0 && virtualKey == static_cast<std::uint16_t>(tool.key) && !Ctrl()) {
+        if (tool.key != 0 && virtualKey == static_cast<std::uint16_t>(tool.key) && !CtrlHeld()) {
             if (tool.mode != 0)
                 CheckButton(window, tool.id);
             SendCommand(tool.id);
@@ -922,11 +910,11 @@ void ChannelWindow::OnKeyDown(std::uint16_t virtualKey) {
     }
     case win::VK_OEM_PLUS:
     case win::VK_ADD:
-        StepOwnerFrame(1, Shift());
+        StepOwnerFrame(1, ShiftHeld());
         return;
     case win::VK_OEM_MINUS:
     case win::VK_SUBTRACT:
-        StepOwnerFrame(-1, Shift());
+        StepOwnerFrame(-1, ShiftHeld());
         return;
     case win::VK_SPACE:
         if (View* owner = FindOwner())
@@ -970,7 +958,7 @@ void ChannelWindow::OnButtonDown() {
         break;
     case kModeZoom:
         viewDrag = BeginChannelViewDrag(editor, mouseX, mouseY);
-        if (RightOrShift())
+        if (RightOrShiftHeld())
             BandDown();
         break;
     default:
@@ -1064,7 +1052,7 @@ void ChannelWindow::EditDown() {
         return;
     editor.currentKey = pick.key;
     ChannelFlags = static_cast<std::uint16_t>(ChannelFlags | kChannelHighlight);
-    if (RightOrShift())
+    if (RightOrShiftHeld())
         ToggleChannelKey(editor, pick.key);
     else
         SelectChannelKey(editor, pick.key);
@@ -1215,7 +1203,7 @@ void ChannelWindow::BandUp() {
     ChannelSet* set = editor.set;
     if (set == nullptr || set->channels == nullptr)
         return;
-    const bool deselect = Ctrl();
+    const bool deselect = CtrlHeld();
     for (int c = 0; c < set->channelCount; ++c) {
         if ((set->channels[c].flags & kChannelEditable) == 0)
             continue;

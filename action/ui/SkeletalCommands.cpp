@@ -15,6 +15,7 @@
 #include "app/DialogLibrary.h"
 #include "app/FileDialogs.h"
 #include "app/Help.h"
+#include "app/Window.h"
 #include "app/WindowHelp.h"
 #include "app/MdiManagement.h"
 #include "app/MessageBoxes.h"
@@ -108,18 +109,6 @@ constexpr std::uint16_t kAxisKeyButtons[] = {10660, 10661, 10662, 10670, 10671,
 
 constexpr std::uint16_t kF2 = win::VK_F1 + 1;
 constexpr std::uint16_t kF3 = win::VK_F1 + 2;
-
-bool CtrlHeld() {
-    return (MouseKeyState & kMouseCtrl) != 0;
-}
-
-bool ShiftHeld() {
-    return (MouseKeyState & kMouseShift) != 0;
-}
-
-bool RightOrShift() {
-    return (MouseKeyState & (kMouseRight | kMouseShift)) != 0;
-}
 
 bool IsCommit(std::uint16_t code) {
     return code == EditCommitCode;
@@ -307,7 +296,7 @@ bool SkeletalWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) {
         SwitchToModelView(command == kMuscleViewTool);
         return true;
     case kZoomTool:
-        if (!RightOrShift()) {
+        if (!RightOrShiftHeld()) {
             EnterMode(kZoomTool, kModeZoom, "Zoom");
             return true;
         }
@@ -333,7 +322,7 @@ bool SkeletalWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) {
         }
         return true;
     case kPreviewTool:
-        if (!RightOrShift()) {
+        if (!RightOrShiftHeld()) {
             EnterMode(kPreviewTool, kToolModePreviewArea, "Quick");
             return true;
         }
@@ -341,7 +330,7 @@ bool SkeletalWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) {
         RunDialog(FrameWindow(), QuickRenderSettingsDlgProc, "DlgQuickRenderSettings");
         return true;
     case kRenderTool:
-        if (!RightOrShift()) {
+        if (!RightOrShiftHeld()) {
             EnterMode(kRenderTool, kToolModeRenderArea, "Render");
             return true;
         }
@@ -382,7 +371,7 @@ bool SkeletalWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) {
         return true;
     case kStrideTool:
     case kWheelTool:
-        if (!RightOrShift()) {
+        if (!RightOrShiftHeld()) {
             if (command == kStrideTool)
                 EnterMode(kStrideTool, kModeMarkStride, "StartStride");
             else
@@ -399,7 +388,7 @@ bool SkeletalWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) {
             MessageBoxById(kProductCaption, kCantOpenSegmentWindow, kBoxInformation);
         return true;
     case kLockTool:
-        if (RightOrShift()) {
+        if (RightOrShiftHeld()) {
             DrawSkeletonEverywhere(kSkeletonHide);
             LockAllHandles(*actionState->ik, true);
             DrawSkeletonEverywhere(kSkeletonShow);
@@ -464,16 +453,16 @@ bool SkeletalWindow::RunPanelCommand(std::uint16_t command, std::uint16_t code) 
         }
         return true;
     case kVisibilityButton:
-        PressVisibilityButton(editFigure, CtrlHeld(), RightOrShift());
+        PressVisibilityButton(editFigure, CtrlHeld(), RightOrShiftHeld());
         return true;
     case kBoundButton:
-        PressDrawModeButton(editFigure, kDisplayBound, RightOrShift());
+        PressDrawModeButton(editFigure, kDisplayBound, RightOrShiftHeld());
         return true;
     case kVectorButton:
-        PressDrawModeButton(editFigure, kDisplayVector, RightOrShift());
+        PressDrawModeButton(editFigure, kDisplayVector, RightOrShiftHeld());
         return true;
     case kCurvedButton:
-        PressDrawModeButton(editFigure, kDisplayCurved, RightOrShift());
+        PressDrawModeButton(editFigure, kDisplayCurved, RightOrShiftHeld());
         return true;
     default:
         return false;

@@ -9,6 +9,7 @@
 #include "action/ui/SkeletalWindow.h"
 #include "app/Polls.h"
 #include "app/ViewDrawScope.h"
+#include "app/Window.h"
 #include "base/StringTable.h"
 #include "choreography/ActionEntry.h"
 #include "figure/Figure.h"
@@ -35,10 +36,6 @@ constexpr float kDragTolerance = 0.03f;
 DragKeys Keys() {
     return DragKeys{(MouseKeyState & kMouseCtrl) != 0,
                     (MouseKeyState & (kMouseRight | kMouseShift)) != 0};
-}
-
-bool RightOrShift() {
-    return (MouseKeyState & (kMouseRight | kMouseShift)) != 0;
 }
 
 bool RealTime() {
@@ -119,7 +116,7 @@ void SkeletalWindow::OnButtonDown() {
     win::SetCapture(window);
     switch (ToolMode) {
     case kModeSkeletalEdit:
-        if (RightOrShift())
+        if (RightOrShiftHeld())
             ToggleHandleLockAtMouse();
         else
             HandleButtonDown();
@@ -148,7 +145,7 @@ void SkeletalWindow::OnButtonDown() {
         return;
     case kToolModeRenderArea:
     case kToolModePreviewArea:
-        if (RightOrShift())
+        if (RightOrShiftHeld())
             BeginRubberBand();
         return;
     default:
@@ -499,7 +496,7 @@ void SkeletalWindow::EndKeyedDrag() {
 
 void SkeletalWindow::MarkButtonDown() {
     ActionEntry* entry = actionState->actionEntry;
-    endMark = RightOrShift();
+    endMark = RightOrShiftHeld();
     SetStrideFrame(*entry, endMark, actionState->currentFrame);
     MarkMouseMove();
 }

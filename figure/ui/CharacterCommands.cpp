@@ -92,18 +92,6 @@ constexpr std::uint16_t kF3 = win::VK_F1 + 2;
 constexpr std::uint16_t kLimitKeyButtons[] = {10530, 10531, 10532, 10540, 10541,
                                               10542, 10550, 10551, 10552};
 
-bool CtrlHeld() {
-    return (MouseKeyState & kMouseCtrl) != 0;
-}
-
-bool ShiftHeld() {
-    return (MouseKeyState & kMouseShift) != 0;
-}
-
-bool RightOrShift() {
-    return (MouseKeyState & (kMouseRight | kMouseShift)) != 0;
-}
-
 bool IsEditCommit(std::uint16_t code) {
     return code == EditCommitCode;
 }
@@ -275,7 +263,7 @@ bool CharacterWindow::RunMenuCommand(std::uint16_t command) {
 bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) {
     switch (command) {
     case kZoomTool:
-        if (!RightOrShift()) {
+        if (!RightOrShiftHeld()) {
             EnterMode(kZoomTool, kModeZoom, "Zoom");
             return true;
         }
@@ -298,7 +286,7 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         }
         return true;
     case kPreviewTool:
-        if (!RightOrShift()) {
+        if (!RightOrShiftHeld()) {
             EnterMode(kPreviewTool, kToolModePreviewArea, "Quick");
             return true;
         }
@@ -332,7 +320,7 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         EnterMode(kEditTool, kModeCharacterEdit, "WakeUp");
         return true;
     case kAddSegmentTool:
-        if (RightOrShift())
+        if (RightOrShiftHeld())
             RunCommand(kDeleteCommand, 0);
         else
             RunAddSegmentDialog(*this);
@@ -341,7 +329,7 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         AddGhostSegment(editFigure);
         return true;
     case kFindSkinTool:
-        if (!RightOrShift()) {
+        if (!RightOrShiftHeld()) {
             FindSkin();
             return true;
         }
@@ -353,7 +341,7 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
         InvalidateView(*this);
         return true;
     case kCogTool:
-        if (!RightOrShift()) {
+        if (!RightOrShiftHeld()) {
             EnterMode(kCogTool, kModeRotateCog, "RotateCOG");
             return true;
         }
@@ -413,16 +401,16 @@ bool CharacterWindow::RunPanelField(std::uint16_t command, std::uint16_t code) {
         }
         return true;
     case kHiddenButton:
-        PressVisibilityButton(editFigure, CtrlHeld(), RightOrShift());
+        PressVisibilityButton(editFigure, CtrlHeld(), RightOrShiftHeld());
         return true;
     case kBoundButton:
-        PressDrawModeButton(editFigure, kDisplayBound, RightOrShift());
+        PressDrawModeButton(editFigure, kDisplayBound, RightOrShiftHeld());
         return true;
     case kVectorButton:
-        PressDrawModeButton(editFigure, kDisplayVector, RightOrShift());
+        PressDrawModeButton(editFigure, kDisplayVector, RightOrShiftHeld());
         return true;
     case kCurvedButton:
-        PressDrawModeButton(editFigure, kDisplayCurved, RightOrShift());
+        PressDrawModeButton(editFigure, kDisplayCurved, RightOrShiftHeld());
         return true;
     case kCogLimitLatitude:
         CharacterFlags ^= kCogLatitude;

@@ -39,13 +39,6 @@ constexpr struct {
                  {win::VK_NUMPAD0 + 5, kViewTop},     {win::VK_NUMPAD0 + 0, kViewBottom},
                  {win::VK_NUMPAD0 + 7, kViewBirdsEye}};
 
-bool CtrlHeld() {
-    return (MouseKeyState & kMouseCtrl) != 0;
-}
-
-bool ShiftHeld() {
-    return (MouseKeyState & kMouseShift) != 0;
-}
 
 } // namespace
 

@@ -21,10 +21,6 @@
 
 namespace {
 
-bool RightOrShift() {
-    return (MouseKeyState & (kMouseRight | kMouseShift)) != 0;
-}
-
 bool Dragging() {
     return (MouseKeyState & kMouseDragging) != 0;
 }
@@ -162,12 +158,12 @@ void SculptWindow::EditButtonDown() {
 }
 
 void SculptWindow::EditMouseMove() {
-    if (!RightOrShift())
+    if (!RightOrShiftHeld())
         PointDragMove();
 }
 
 void SculptWindow::EditButtonUp() {
-    if (!RightOrShift())
+    if (!RightOrShiftHeld())
         PointDragUp();
 }
 
@@ -194,7 +190,7 @@ void SculptWindow::EndDragIfReleased() {
 void SculptWindow::AddButtonDown() {
     SetModified(true);
     EditContext context = Context();
-    if (RightOrShift()) {
+    if (RightOrShiftHeld()) {
         MouseKeyState &= static_cast<std::uint16_t>(~kMouseDragging);
         RecordUndo(kUndoStructure);
         if (AttachCurrentPoint(context)) {
@@ -209,7 +205,7 @@ void SculptWindow::AddButtonDown() {
 }
 
 void SculptWindow::PermanentAddButtonDown() {
-    if (RightOrShift()) {
+    if (RightOrShiftHeld()) {
         EnterEditMode();
         AddButtonDown();
         return;
@@ -300,7 +296,7 @@ void SculptWindow::GroupRectDown() {
 }
 
 void SculptWindow::OutlineDown() {
-    if (!RightOrShift()) {
+    if (!RightOrShiftHeld()) {
         EditContext context = Context();
         DeselectAll(context);
     }
@@ -390,7 +386,7 @@ void SculptWindow::RubberBandMove() {
 }
 
 void SculptWindow::RubberBandUp() {
-    const bool area = RightOrShift();
+    const bool area = RightOrShiftHeld();
     EndRubberBand();
     if (area)
         SetPickBufferValid(false);
