@@ -2,6 +2,7 @@
 
 #include "choreography/Dynamics.h"
 #include "figure/FigureEditState.h"
+#include "figure/InverseKinematics.h"
 #include "geometry/Segment.h"
 #include "render/RenderTree.h"
 
@@ -31,6 +32,7 @@ Figure::Figure(Segment* root, const String& fileName) : fileName(fileName), root
 }
 
 Figure::~Figure() {
+    FreeFigureIkWork(this);
     delete editState;
     delete dynamics;
 }

@@ -6,7 +6,9 @@
 #include "action/ActionFile.h"
 #include "action/ChannelKinds.h"
 #include "action/ChannelSet.h"
+#include "action/FrameFiles.h"
 #include "action/LoadedAction.h"
+#include "action/SkeletalDrags.h"
 #include "base/CLocale.h"
 #include "base/HostPath.h"
 #include "base/Memory.h"
@@ -14,6 +16,7 @@
 #include "base/TextFile.h"
 #include "base/ViewState.h"
 #include "choreography/ActionEntry.h"
+#include "choreography/ActionScript.h"
 #include "choreography/Choreography.h"
 #include "choreography/ChoreographyFile.h"
 #include "choreography/FigureList.h"
@@ -41,6 +44,7 @@
 #include "material/SurfaceValues.h"
 #include "render/RenderSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -175,60 +179,95 @@ bool WriteFigure(const fs::path& folder, const String& figureName) {
     return saved;
 }
 
-// One stride: the thighs swing forward and back against each other, the shins bend as the
-// leg comes through.
-bool WriteStride(const String& figureName, const String& actionName) {
-    Segment* root = nullptr;
-    if (!LoadFigureFile(figureName, &root))
+// One stride: the thighs swing forward and back against each other, the knee of the leg
+// that stands straightens and the knee of the leg that swings through bends most as it
+// passes the other. The stride length is what the standing foot travels back in the half
+// stride it stands, over the whole action; a skeletal frame of the passing pose lies beside
+// the action for Open Frame.
+bool WriteStride(const String& figureName, const String& actionName,
+                 const String& passingFrameName) {
+    auto* figure = new Figure;
+    if (figure == nullptr)
         return false;
+    figure->fileName = figureName;
+    figure->topFigure = figure;
+    Figure* list = figure;
+    const auto done = [&list](bool result) {
+        FreeSceneFigures(&list);
+        return result;
+    };
+    if (!LoadFigureFile(figureName, &figure->root) || !FinishFigureLoad(figure) ||
+        !LoadFigureModels(nullptr, figure->root))
+        return done(false);
+    Segment* root = figure->root;
     ActionEntry entry;
     entry.actionFile = actionName;
     entry.start = 1;
     entry.end = kWalkFrames;
     entry.length = kWalkFrames;
     entry.actionFrames = kWalkFrames;
+    entry.referenceSize = RootReferenceSize(*figure);
     struct Swing {
         const char* segment;
-        float angles[3]; // at the start, the middle and the end of the stride
+        float angles[5]; // at the start, the quarters, the middle and the end of the stride
     };
     const Swing swings[] = {
-        {"leftthigh", {25, -25, 25}},
-        {"rightthigh", {-25, 25, -25}},
-        {"leftshin", {-5, -30, -5}},
-        {"rightshin", {-30, -5, -30}},
+        {"leftthigh", {25, 0, -25, 0, 25}},
+        {"rightthigh", {-25, 0, 25, 0, -25}},
+        {"leftshin", {-5, -10, -30, -50, -5}},
+        {"rightshin", {-30, -50, -5, -10, -30}},
     };
-    const float frames[3] = {1.0f, (kWalkFrames + 1) / 2.0f, static_cast<float>(kWalkFrames)};
+    const float frames[5] = {1.0f, 8.0f, (kWalkFrames + 1) / 2.0f, 23.0f,
+                             static_cast<float>(kWalkFrames)};
     bool keyed = true;
     for (const Swing& swing : swings) {
         Segment* segment = FindPart(root, swing.segment);
         ChannelSet** slot = BindSegmentToAction(segment, &entry);
         if (slot == nullptr)
-            return false;
+            return done(false);
         segment->skeletalSlot = slot;
         *slot = CreateChannelSetFromString(segment->fileName.FileNamePart(),
                                            kSkeletalChannelCount, kChannelKindSkeletal,
                                            SkeletalDefaults);
         if (*slot == nullptr)
-            return false;
-        for (int i = 0; i < 3; ++i) {
-            // The bone points down and swings forward (-z) by the angle.
+            return done(false);
+        for (int i = 0; i < 5; ++i) {
+            // The bone points down and swings forward (-z) by the angle: a direction of unit
+            // length, as the skeletal window keys one, so that keys set there blend with
+            // these; no -0 is written.
             const double a = swing.angles[i] * kDegrees;
             keyed = keyed &&
                     SetChannelKeyWithAllocator(*slot, kOrientY, frames[i],
-                                               static_cast<float>(-100.0 * std::cos(a)),
+                                               static_cast<float>(-std::cos(a)),
                                                PoolAllocAction, PoolFreeAction) &&
                     SetChannelKeyWithAllocator(*slot, kOrientZ, frames[i],
-                                               static_cast<float>(-100.0 * std::sin(a)),
+                                               static_cast<float>(-std::sin(a) + 0.0),
                                                PoolAllocAction, PoolFreeAction);
         }
     }
+    // The left foot stands from the start to the middle: its sole at the start, forward of
+    // the hip, and where it is when the thigh has swung as far back.
+    const Segment* thigh = FindPart(root, "leftthigh");
+    const Segment* shin = FindPart(root, "leftshin");
+    const float thighLength = -shin->position.y;
+    const float shinLength = -shin->boundsMin.y;
+    const double a = swings[0].angles[0] * kDegrees;
+    const double b = (swings[0].angles[0] + swings[2].angles[0]) * kDegrees;
+    const auto reach = static_cast<float>(thighLength * std::sin(a) + shinLength * std::sin(b));
+    const auto sole = static_cast<float>(thigh->position.y - thighLength * std::cos(a) -
+                                         shinLength * std::cos(b));
+    const float marks[6] = {thigh->position.x, sole, -reach, thigh->position.x, sole, reach};
+    std::copy(std::begin(marks), std::end(marks), entry.strideMarks);
+    entry.strideValues[0] = 1;
+    entry.strideValues[1] = (kWalkFrames + 1) / 2;
+    entry.strideLength = StrideLengthOfMarks(entry);
     String base = actionName;
     base.StripExtension();
-    const bool written = keyed && WriteAction(base, root, &entry);
+    const bool written = keyed && WriteAction(base, root, &entry) &&
+                         WriteSkeletalFrame(passingFrameName, root, frames[1]);
     UnbindSegmentChannels(root);
     ClearLoadedActions();
-    FreeSegmentTree(&root);
-    return written;
+    return done(written);
 }
 
 Path* AddPath(ChoreographyRecord& scene, const char* name, std::vector<Vector3> points) {
@@ -467,8 +506,10 @@ bool WriteSampleProjects(const std::string& folder) {
         return false;
     const String figureName = Stored(figureFolder / "strider.fig");
     const String actionName = Stored(figureFolder / "action" / "stride.act");
+    const String passingName = Stored(figureFolder / "action" / "passing.skf");
     const String crateName = Stored(crateFolder / "crate.fig");
-    return WriteFigure(figureFolder, figureName) && WriteStride(figureName, actionName) &&
+    return WriteFigure(figureFolder, figureName) &&
+           WriteStride(figureName, actionName, passingName) &&
            WriteScene(top, figureName, actionName) && WriteCrate(crateFolder, crateName) &&
            WriteStage(top, crateName);
 }

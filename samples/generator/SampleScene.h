@@ -1,14 +1,15 @@
 #pragma once
 // The sample projects as the program's own writers make them: a figure of five lathed
 // segments (a body with its head, two thighs, two shins) with the skins that join the shins
-// to the thighs, its walk as an action, and a choreography in which it walks along a path,
-// seen by a camera that dollies beside it and aims at a target on a path, lit by a sun with a
-// target. Its renders go to "Targa:walk.tga". A second scene to import into it: a crate on a
-// path of the walker's path's name, and a Bulb light.
+// to the thighs, its walk as an action with a skeletal frame of its passing pose, and a
+// choreography in which it walks along a path, seen by a camera that dollies beside it and
+// aims at a target on a path, lit by a sun with a target. Its renders go to
+// "Targa:walk.tga". A second scene to import into it: a crate on a path of the walker's
+// path's name, and a Bulb light.
 //
 //     folder/walk.cho
 //     folder/Strider/strider.fig, .att, .ski and the five models
-//     folder/Strider/action/stride.act
+//     folder/Strider/action/stride.act and the skeletal frame passing.skf
 //     folder/stage.cho
 //     folder/Crate/crate.fig, .att and crate.seg
 

@@ -395,28 +395,38 @@ colour_shown() {
     (($(colour_count "$1") > $2))
 }
 
-# The screen position of the lowest and then leftmost white pixel of the workspace, the foot
-# of a joint's plus sign: "x y" of the joint.
-lowest_joint() {
-    local crop x0 y0
+# The screen positions "x y" of the white pixels of the left half of the workspace, where no
+# panel lies, lowest and then leftmost first; the half narrowed by so many pixels, if given.
+left_white_pixels() {
+    local narrow=${1:-0} crop x0 y0
     crop=$(workspace_crop)
     x0=${crop#*+}
     y0=${x0#*+}
     x0=${x0%%+*}
-    # Only the left half of the workspace, where no panel lies.
-    crop="$((${crop%%x*} / 2))x${crop#*x}"
-    import -window root -crop "$crop" "$scratch/joints.png" 2>/dev/null
-    convert "$scratch/joints.png" -depth 8 txt:- | grep -i "#FFFFFF" |
+    crop="$((${crop%%x*} / 2 - narrow))x${crop#*x}"
+    import -window root -crop "$crop" "$scratch/white.png" 2>/dev/null
+    convert "$scratch/white.png" -depth 8 txt:- | grep -i "#FFFFFF" |
         sed -n 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/p' |
-        sort -k2,2nr -k1,1n | head -1 | awk -v x0="$x0" -v y0="$y0" '{ print $1 + x0, $2 + y0 - 2 }'
+        sort -k2,2nr -k1,1n | awk -v x0="$x0" -v y0="$y0" '{ print $1 + x0, $2 + y0 }'
+}
+
+# The screen position of the lowest and then leftmost white pixel of the workspace, the foot
+# of a joint's plus sign: "x y" of the joint.
+lowest_joint() {
+    left_white_pixels | head -1 | awk '{ print $1, $2 - 2 }'
+}
+
+# Whether more than a few pixels of the two pictures differ.
+pictures_differ() {
+    local differ
+    differ=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+    ((${differ%% *} > 20))
 }
 
 # Whether the workspace's pixels differ from those of the picture.
 workspace_differs_from() {
     import -window root -crop "$(workspace_crop)" "$scratch/now.png" 2>/dev/null
-    local differ
-    differ=$(compare -metric AE "$1" "$scratch/now.png" null: 2>&1 || true)
-    ((${differ%% *} > 20))
+    pictures_differ "$1" "$scratch/now.png"
 }
 
 workspace_is() {
@@ -816,6 +826,16 @@ check_choreography_file() {
     wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
+# File > Open (Ctrl+O) on the choreography of the stored name.
+open_choreography() {
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+}
+
 # The README's way into a render: the sample scene opened in the camera's view, Photo chosen
 # in the render settings, the Render tool (`) and a drag over the view; a render window shows
 # the frames as they come and Esc stops it with the frames so far in samples/Targa.
@@ -833,12 +853,7 @@ check_sample_render() {
     # The sample scene joins the samples now: the figure dialog of the checks before lists the
     # walker alone.
     cp -r "$top/samples/walk.cho" "$top/samples/Strider" "$scratch/$pass/samples/"
-    click_status_bar
-    xdotool key ctrl+o
-    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
-    xdotool key ctrl+a
-    xdotool type --delay 20 "$name"
-    xdotool key Return
+    open_choreography "$name"
     wait_until "the sample opens in the camera's view" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
     wait_until "the walker is drawn" colour_shown "#00FFFF" 100
     shot "sample-scene"
@@ -851,6 +866,8 @@ check_sample_render() {
     click_in_dialog "$dialog" 280 242 33
     wait_until "OK closes the render settings" window_gone "Render Settings"
     wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    # The focus comes a moment before the dialog takes keys again.
+    sleep 1
     xdotool key Escape
     wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
     read_frame_geometry
@@ -874,6 +891,178 @@ check_sample_render() {
     click_status_bar
     xdotool key ctrl+F4
     wait_until "Ctrl+F4 closes the sample" pixel_is "$middle_x" "$middle_y" "$workspace"
+}
+
+# The handles of the skeletal window's skeleton in the left half of the workspace, where the
+# figure's right leg stands, the root's handle in the middle left out: "x y" of each white
+# dot, lowest first.
+left_handles() {
+    left_white_pixels 8 | awk '$2 < last - 6 || NR == 1 { print $1, $2 - 2; last = $2 }'
+}
+
+# The workspace as shapes alone: every colour but black made white, so that a selection
+# drawn in another colour does not count.
+save_shapes() {
+    import -window root -crop "$(workspace_crop)" "$scratch/shapes.png" 2>/dev/null
+    convert "$scratch/shapes.png" -fill white +opaque black "$1"
+}
+
+shapes_differ_from() {
+    save_shapes "$scratch/shapes-now.png"
+    pictures_differ "$1" "$scratch/shapes-now.png"
+}
+
+shapes_are() {
+    ! shapes_differ_from "$1"
+}
+
+# Whether the workspace stays the same for half a second: a paint has finished. A key while
+# a window paints would stop the painting and be gone.
+workspace_settled() {
+    save_workspace "$scratch/settling.png"
+    sleep 0.5
+    workspace_is "$scratch/settling.png"
+}
+
+# The skeletal window on the sample's stride from the Script dialog's Edit: frame 10 with the
+# keypad's +, the thigh's handle picked at the knee and turned by the Rotate tool, the frames
+# scrubbed with - and +, the foot's handle dragged so that the leg follows, Edit > Undo putting
+# it back, Action > Save, and the pose at frame 10 there again in a window opened anew.
+open_stride_at_frame_10() {
+    # A key while the direction view paints would stop the painting and be gone.
+    wait_until "the walker is drawn" colour_shown "#00FFFF" 100
+    sleep 1
+    click_status_bar
+    xdotool key ctrl+l
+    wait_until "Ctrl+L shows the Script dialog" window_shown "Script"
+    xdotool key alt+e
+    wait_until "Edit opens the skeletal window" title_is "$frame" "Zentor - [SKELETAL: [strider] Front stride]"
+    wait_until "the skeleton is drawn" colour_shown "#FFFFFF" 30
+    sleep 1
+    local i
+    for i in 1 2 3 4 5 6 7 8 9; do
+        wait_until "the frame is drawn" workspace_settled
+        xdotool key KP_Add
+    done
+    wait_until "frame 10 is drawn" workspace_settled
+}
+
+check_skeletal_window() {
+    step "the skeletal window on the sample's stride"
+    local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho"
+    local action="$scratch/$pass/samples/Strider/action/stride.act"
+    open_choreography "$name"
+    wait_until "the sample opens" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    open_stride_at_frame_10
+    shot "skeletal-frame-10"
+    local handles foot knee x y
+    handles=$(left_handles)
+    foot=$(sed -n 1p <<<"$handles")
+    knee=$(sed -n 2p <<<"$handles")
+    [[ -n "$foot" && -n "$knee" ]] || fail "no handles of the right leg in the skeletal window"
+
+    step "the thigh turned with the Rotate tool"
+    read -r x y <<<"$knee"
+    xdotool mousemove "$x" "$y" click 1
+    sleep 0.5
+    # The Info panel, left open in the character window, comes back with this window.
+    wait_until "the Info panel shows" window_shown "Info"
+    read_frame_geometry
+    xdotool windowmove "$(windows_named "Info" | head -1)" "$((frame_x + frame_width - 140))" "$((frame_y + 300))"
+    sleep 0.5
+    wait_until "the thigh is drawn selected" workspace_settled
+    save_workspace "$scratch/knee-picked.png"
+    xdotool key r
+    xdotool mousemove "$x" "$y" mousedown 1
+    local d
+    for d in 10 20 30 40 50 60; do
+        xdotool mousemove "$x" "$((y - d))"
+        sleep 0.1
+    done
+    xdotool mouseup 1
+    wait_until "the leg turns" workspace_differs_from "$scratch/knee-picked.png"
+    sleep 0.5
+    wait_until "the turned leg is drawn" workspace_settled
+    shot "skeletal-thigh-rotated"
+    save_workspace "$scratch/turned.png"
+    xdotool key KP_Subtract
+    wait_until "- steps back to frame 9" workspace_differs_from "$scratch/turned.png"
+    wait_until "frame 9 is drawn" workspace_settled
+    xdotool key KP_Add
+    wait_until "+ comes back to frame 10" workspace_is "$scratch/turned.png"
+
+    step "the foot's handle dragged, and Undo"
+    xdotool key Escape
+    sleep 0.5
+    xdotool key ctrl+i
+    wait_until "Ctrl+I hides the Info panel" window_gone "Info"
+    sleep 0.5
+    wait_until "the window is drawn without the panel" workspace_settled
+    save_shapes "$scratch/before-drag.png"
+    read -r x y <<<"$(left_handles | head -1)"
+    xdotool mousemove "$x" "$y" mousedown 1
+    for d in 8 16 24 32 40 48; do
+        xdotool mousemove "$((x + d))" "$((y - d))"
+        sleep 0.15
+    done
+    xdotool mouseup 1
+    wait_until "the leg follows the foot" shapes_differ_from "$scratch/before-drag.png"
+    sleep 0.5
+    wait_until "the pulled leg is drawn" workspace_settled
+    shot "skeletal-foot-dragged"
+    # Edit > Undo from the menu.
+    click_status_bar
+    xdotool key alt+e
+    sleep 0.5
+    xdotool key u
+    wait_until "Undo puts the leg back" shapes_are "$scratch/before-drag.png"
+    wait_until "the leg is drawn back" workspace_settled
+    shot "skeletal-undone"
+
+    step "F3: the channel editor on the dragged bone's keys"
+    xdotool key F3
+    wait_until "F3 opens the skeletal channel editor" window_shown "Skeletal Channel"
+    local editor
+    editor=$(windows_named "Skeletal Channel" | head -1)
+    read_frame_geometry
+    xdotool windowmove "$editor" "$((frame_x + frame_width - 420))" "$((frame_y + 60))"
+    sleep 1
+    shot "skeletal-channel"
+    xdotool windowactivate "$editor" 2>/dev/null || true
+    xdotool key alt+F4
+    wait_until "Alt+F4 closes the channel editor" window_gone "Skeletal Channel"
+
+    step "Action > Save, and the pose kept for the next window"
+    click_status_bar
+    xdotool key alt+a
+    sleep 0.5
+    xdotool key s
+    wait_until "Action > Save writes the stride" bash -c \
+        "! cmp -s '$action' '$top/samples/Strider/action/stride.act'"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the skeletal window" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    open_stride_at_frame_10
+    wait_until "frame 10 keeps the pose" shapes_are "$scratch/before-drag.png"
+    wait_until "the pose is drawn" workspace_settled
+    shot "skeletal-reopened"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes it again" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    # The Script dialog marked the scene changed.
+    wait_until "the walker is drawn again" colour_shown "#00FFFF" 100
+    sleep 1
+    click_status_bar
+    xdotool key ctrl+F4
+    # The frame is titled by the maximized window: the question is the only "Zentor".
+    wait_until "the scene asks to be saved" window_shown "Zentor"
+    local box
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    wait_until "the question has the keyboard" focused "$box"
+    xdotool key n
+    wait_until "No closes the scene" id_gone "$box"
+    # The checks after this one take the sample's stride as it comes.
+    cp "$top/samples/Strider/action/stride.act" "$action"
 }
 
 # The screen position of a field of the button bar, counted from its right: 1 the frame, 2
@@ -1281,7 +1470,8 @@ check_channel_editor() {
     narrow=$(figure_width "$scratch/narrow.png" 530)
     shot "channel-editor-undone"
     [[ -n "$wide" && -n "$narrow" ]] || fail "no walker drawn at frame 10"
-    ((wide * 10 >= narrow * 17)) || fail "the walker is $wide pixels wide keyed, $narrow without"
+    # The legs swing along the view's depth with the stride, which the scale does not widen.
+    ((wide * 10 >= narrow * 14)) || fail "the walker is $wide pixels wide keyed, $narrow without"
     xdotool key ctrl+y
     sleep 1
     import -window root "$scratch/wide.png"
@@ -1519,6 +1709,7 @@ check_character_window
 check_character_panels
 check_choreography_file
 check_sample_render
+check_skeletal_window
 check_channel_editor
 check_direction_commands
 check_movie_render
