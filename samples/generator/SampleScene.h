@@ -3,16 +3,20 @@
 // segments (a body with its head, two thighs, two shins) with the skins that join the shins
 // to the thighs, its walk as an action, and a choreography in which it walks along a path,
 // seen by a camera that dollies beside it and aims at a target on a path, lit by a sun with a
-// target. Its renders go to "Targa:walk.tga".
+// target. Its renders go to "Targa:walk.tga". The figure's body wears a checker material
+// over its clay, and the material window previews every material on a sphere.
 //
 //     folder/walk.cho
-//     folder/Strider/strider.fig, .att, .ski and the five models
+//     folder/Strider/strider.fig, .att, .ski, the five models and checker.mat
 //     folder/Strider/action/stride.act
+//     folder/models/sphere.prm
 
 #include <string>
 
 inline constexpr const char* kSampleChoreography = "walk.cho";
 inline constexpr const char* kSampleFigureFolder = "Strider";
+// The model file the material window previews on, which the build puts beside the program.
+inline constexpr const char* kPreviewSphere = "sphere.prm";
 
 // Writes every file into the folder, which exists; false when one could not be made.
 bool WriteSampleProjects(const std::string& folder);
