@@ -62,10 +62,10 @@ int ScrolledValueRowPosition(const MaterialValueRow& row, std::uint16_t code, in
                              int position);
 
 // The swatches and their colour buttons.
-inline constexpr std::uint16_t kColourSwatch = 10966;
-inline constexpr std::uint16_t kColourButton = 10967;
-inline constexpr std::uint16_t kSpecularSwatch = 10975;
-inline constexpr std::uint16_t kSpecularButton = 10976;
+inline constexpr std::uint16_t kMaterialColourSwatch = 10966;
+inline constexpr std::uint16_t kMaterialColourButton = 10967;
+inline constexpr std::uint16_t kMaterialSpecularSwatch = 10975;
+inline constexpr std::uint16_t kMaterialSpecularButton = 10976;
 // The first channel of the colour's three: red, green, blue.
 int SwatchFirstChannel(bool specular);
 // The swatch's colour, red | green << 8 | blue << 16, from the channels at the frame, each

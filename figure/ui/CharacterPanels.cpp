@@ -4,6 +4,7 @@
 #include "figure/ui/CharacterPanels.h"
 
 #include "app/ButtonBar.h"
+#include "app/ControlTable.h"
 #include "app/Controls.h"
 #include "app/DrawButton.h"
 #include "app/Panels.h"
@@ -20,7 +21,6 @@
 
 #include "platform/Window.h"
 
-#include <cstring>
 #include <iterator>
 
 namespace {
@@ -46,15 +46,7 @@ constexpr std::uint32_t kFieldStyle = 0x10002;
 constexpr std::uint32_t kLabelStyle = 0x20000;
 constexpr std::uint32_t kFrameStyle = 0x7;
 
-// One control; a null class is a draw button.
-struct Row {
-    const char* className;
-    std::uint16_t id;
-    std::uint16_t bitmap;
-    std::int16_t x, y, width, height;
-    const char* text;
-    std::uint32_t style;
-};
+using Row = ControlRow;
 
 constexpr Row kButtonBarRows[] = {
     {nullptr, kNewChoreographyTool, 20006, 4, 3, 24, 22, "", kPush},
@@ -193,38 +185,6 @@ constexpr Row kAttributesRows[] = {
     {nullptr, kBooleanButton, 20309, 141, 425, 42, 26, "", kToggle},
 };
 
-template <std::size_t N> ControlSpec* BuildTable(const Row (&rows)[N], ControlSpec (&table)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        const Row& r = rows[i];
-        ControlSpec& c = table[i];
-        c = ControlSpec{};
-        c.next = i + 1 < N ? &table[i + 1] : nullptr;
-        c.className = r.className != nullptr ? r.className : DrawButtonClassName();
-        c.id = r.id;
-        c.bitmapOrValue = r.bitmap;
-        c.x = r.x;
-        c.y = r.y;
-        c.width = r.width;
-        c.height = r.height;
-        std::strncpy(c.text, r.text, sizeof c.text - 1);
-        c.style = r.style;
-    }
-    return &table[0];
-}
-
-// The tables live as long as the program: every window of the kind shares them, and the
-// drawn buttons keep their state in them.
-template <std::size_t N> ControlSpec* SharedTable(const Row (&rows)[N], ControlSpec (&table)[N],
-                                                  bool& built) {
-    if (!built) {
-        BuildTable(rows, table);
-        built = true;
-    }
-    // The class name carries the instance, which a new start of the program may change.
-    DrawButtonClassName();
-    return &table[0];
-}
-
 // The Tools panel's mode buttons and their modes.
 struct ModeButton {
     std::uint16_t id;
@@ -285,31 +245,31 @@ Segment* Selected(const CharacterWindow& window) {
 ControlSpec* CharacterButtonBarTable() {
     static ControlSpec table[std::size(kButtonBarRows)];
     static bool built = false;
-    return SharedTable(kButtonBarRows, table, built);
+    return SharedControlTable(kButtonBarRows, table, built);
 }
 
 ControlSpec* CharacterToolsTable() {
     static ControlSpec table[std::size(kToolsRows)];
     static bool built = false;
-    return SharedTable(kToolsRows, table, built);
+    return SharedControlTable(kToolsRows, table, built);
 }
 
 ControlSpec* CharacterInfoTable() {
     static ControlSpec table[std::size(kInfoRows)];
     static bool built = false;
-    return SharedTable(kInfoRows, table, built);
+    return SharedControlTable(kInfoRows, table, built);
 }
 
 ControlSpec* ConstraintsTable() {
     static ControlSpec table[std::size(kConstraintsRows)];
     static bool built = false;
-    return SharedTable(kConstraintsRows, table, built);
+    return SharedControlTable(kConstraintsRows, table, built);
 }
 
 ControlSpec* CharacterAttributesTable() {
     static ControlSpec table[std::size(kAttributesRows)];
     static bool built = false;
-    return SharedTable(kAttributesRows, table, built);
+    return SharedControlTable(kAttributesRows, table, built);
 }
 
 // ---- filling the panels -------------------------------------------------------------

@@ -554,15 +554,19 @@ void CharacterWindow::LayOutViews(std::uint16_t ownView,
     SetView(ownView);
     bool opened = true;
     for (const std::uint16_t view : newViews)
-        opened = OpenCharacterWindowWithView(figure, CurrentFrame, view) != nullptr && opened;
+        opened = OpenLayoutWindow(view) != nullptr && opened;
     if (win::IsIconic(window) || win::IsZoomed(window))
         win::ShowWindow(window, win::SW_RESTORE);
     if (DirectionWindow* direction = FindDirectionWindow(); direction != nullptr)
         win::ShowWindow(direction->window, win::SW_MINIMIZE);
     TileMdiChildrenVertically();
-    ForEachWindow(kKindCharacter, nullptr, nullptr, FitAfterLayout);
+    ForEachWindow(kind, nullptr, nullptr, FitAfterLayout);
     if (!opened)
         MessageBoxById(kProductCaption, failure, kBoxExclamation);
+}
+
+CharacterWindow* CharacterWindow::OpenLayoutWindow(std::uint16_t view) {
+    return OpenCharacterWindowWithView(figure, CurrentFrame, view);
 }
 
 void CharacterWindow::TwinView() {

@@ -109,9 +109,15 @@ public:
     Figure* editFigure = nullptr;
     FigureEditState* editState = nullptr;
 
+protected:
+    // The menu commands; false for an id that is none of them.
+    bool RunMenuCommand(std::uint16_t command);
+    // A new window of this kind on the same document in the view, for Twin and Quad View:
+    // not drawing until the layout is done; null when it could not be made.
+    virtual CharacterWindow* OpenLayoutWindow(std::uint16_t view);
+
 private:
     void RunCommand(std::uint16_t command, std::uint16_t code);
-    bool RunMenuCommand(std::uint16_t command);
     bool RunToolCommand(std::uint16_t command, std::uint16_t code);
     bool RunPanelField(std::uint16_t command, std::uint16_t code);
     // Checks the edit button and returns to the edit mode.

@@ -13,7 +13,7 @@
 #include "material/PatternNodes.h"
 #include "render/ParticleEmitterList.h"
 #include "tests/base/FileTestSupport.h"
-#include "tests/sculpt/EditTestSupport.h"
+#include "tests/base/PoolBudget.h"
 
 #include <gtest/gtest.h>
 

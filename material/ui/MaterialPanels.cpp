@@ -1,0 +1,148 @@
+// The material window's panels: the control tables of its button bar, Tools panel and
+// Attributes panel.
+
+#include "material/ui/MaterialPanels.h"
+
+#include "action/ChannelKinds.h"
+#include "app/ControlTable.h"
+#include "material/MaterialValueRows.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr std::uint16_t kNoCommand = 65535;
+
+// Style words as the character window's panels use them: a drawn button's kind in the low
+// bits, sticky tool buttons, the system's styles for the lists, fields, labels and frames.
+constexpr std::uint32_t kPush = 0x1;
+constexpr std::uint32_t kToggle = 0x2;
+constexpr std::uint32_t kMode = 0xc;
+constexpr std::uint32_t kModeFirst = 0x2000c;
+constexpr std::uint32_t kDivider = 0x0;
+constexpr std::uint32_t kListStyle = 0x200003;
+constexpr std::uint32_t kFieldStyle = 0x10002;
+constexpr std::uint32_t kLabelStyle = 0x20000;
+constexpr std::uint32_t kFrameStyle = 0x7;
+constexpr std::uint32_t kPushStyle = 0x10000;
+constexpr std::uint32_t kScrollStyle = 0x10000;
+// An owner-drawn button: the Attributes panel paints it (DrawAttributeSwatch).
+constexpr std::uint32_t kSwatchStyle = 0xb;
+
+constexpr ControlRow kButtonBarRows[] = {
+    {"COMBOBOX", kMaterialViewList, 0, 4, 4, 84, 180, "", kListStyle},
+    {"STATIC", kNoCommand, 0, 94, 8, 34, 14, "Range:", kLabelStyle},
+    {"EDIT", kStartFrameEdit, 0, 128, 5, 34, 20, "", kFieldStyle},
+    {"EDIT", kEndFrameEdit, 0, 164, 5, 34, 20, "", kFieldStyle},
+    {nullptr, kFrameBackButton, 20010, 206, 3, 24, 22, "", kPush},
+    {"EDIT", kFrameEdit, 0, 232, 5, 40, 20, "", kFieldStyle},
+    {nullptr, kFrameForwardButton, 20007, 274, 3, 24, 22, "", kPush},
+    {"STATIC", kNoCommand, 0, 306, 8, 32, 14, "Node:", kLabelStyle},
+    {"COMBOBOX", kNodeList, 0, 338, 4, 130, 180, "", kListStyle},
+    {"BUTTON", kMaterialChannelButton, 0, 474, 4, 104, 22, "Material Channel", kPushStyle},
+};
+
+constexpr ControlRow kToolsRows[] = {
+    {nullptr, kMaterialEditTool, 20111, -1, -1, 32, 31, "", kModeFirst},
+    {nullptr, kMaterialTranslateTool, 20140, 30, -1, 32, 31, "", kMode},
+    {nullptr, kMaterialScaleTool, 20137, -1, 29, 32, 31, "", kMode},
+    {nullptr, kMaterialZoomTool, 20018, 30, 29, 32, 31, "", kMode},
+    {nullptr, kMaterialMoveTool, 20004, -1, 59, 32, 31, "", kMode},
+    {nullptr, kMaterialTurnTool, 20017, 30, 59, 32, 31, "", kMode},
+    {nullptr, kMaterialQuickTool, 20125, -1, 89, 32, 31, "", kMode},
+    {nullptr, kMaterialRenderTool, 20131, 30, 89, 32, 31, "", kMode},
+    {nullptr, kNoCommand, 20099, -1, 119, 63, 6, "", kDivider},
+    {nullptr, 10530, 20212, 2, 127, 19, 22, "", kToggle},
+    {nullptr, 10531, 20213, 21, 127, 19, 22, "", kToggle},
+    {nullptr, 10532, 20214, 40, 127, 19, 22, "", kToggle},
+    {nullptr, 10540, 20212, 2, 150, 19, 22, "", kToggle},
+    {nullptr, 10541, 20213, 21, 150, 19, 22, "", kToggle},
+    {nullptr, 10542, 20214, 40, 150, 19, 22, "", kToggle},
+};
+
+constexpr ControlRow kHeadRows[] = {
+    {"STATIC", kNoCommand, 0, 4, 6, 40, 14, "Type:", kLabelStyle},
+    {"COMBOBOX", kNodeTypeList, 0, 46, 2, 138, 120, "", kListStyle},
+    {"STATIC", kNoCommand, 0, 4, 30, 40, 14, "Name:", kLabelStyle},
+    {"EDIT", kNodeNameEdit, 0, 46, 27, 138, 20, "", kFieldStyle},
+};
+
+// The colour groups of an attribute node: a frame, the swatch and its button, and the rows
+// of its three channels.
+constexpr ControlRow kColourRows[] = {
+    {"BUTTON", kColourFrame, 0, 3, 52, 88, 103, "Color", kFrameStyle},
+    {"BUTTON", kMaterialColourSwatch, 0, 8, 68, 46, 22, "", kSwatchStyle},
+    {"BUTTON", kMaterialColourButton, 0, 56, 68, 31, 22, "Set", kPushStyle},
+    {"BUTTON", kSpecularFrame, 0, 95, 52, 88, 103, "Specular", kFrameStyle},
+    {"BUTTON", kMaterialSpecularSwatch, 0, 100, 68, 46, 22, "", kSwatchStyle},
+    {"BUTTON", kMaterialSpecularButton, 0, 148, 68, 31, 22, "Set", kPushStyle},
+};
+
+constexpr std::int16_t kGroupTop = 52;
+constexpr std::int16_t kFractionTop = 160;
+constexpr std::int16_t kRowStep = 36;
+constexpr std::int16_t kColourRowTop = 93;
+constexpr std::int16_t kColourRowStep = 19;
+
+// Every row of every group: a label, an edit and a scroll bar each, but the six colour rows,
+// which their frames name.
+constexpr std::size_t kColourValueRows = 6;
+constexpr std::size_t kAttributesCount =
+    std::size(kHeadRows) + std::size(kColourRows) +
+    3 * (kAttributeChannelCount + kSphericalChannelCount + kParticleChannelCount) -
+    kColourValueRows;
+
+void AddValueRows(int row, ControlRow* out, std::size_t& n) {
+    const MaterialValueGroup group = MaterialValueGroupOf(row);
+    const char* const* names = MaterialRowChannelNames(row);
+    int labelled = 0;
+    for (int i = 0; i < group.count; ++i) {
+        const MaterialValueRow& r = group.rows[i];
+        if (r.label == 0) {
+            // Three colour rows in each of the two frames.
+            const auto x = static_cast<std::int16_t>(i < 3 ? 8 : 100);
+            const auto y = static_cast<std::int16_t>(kColourRowTop + (i % 3) * kColourRowStep);
+            out[n++] = {"EDIT", r.edit, 0, x, y, 26, 18, "", kFieldStyle};
+            out[n++] = {"SCROLLBAR", r.scroll, 0, static_cast<std::int16_t>(x + 29),
+                        static_cast<std::int16_t>(y + 1), 49, 16, "", kScrollStyle};
+            continue;
+        }
+        const std::int16_t top = row == kAttributeRow ? kFractionTop : kGroupTop;
+        const auto y = static_cast<std::int16_t>(top + labelled++ * kRowStep);
+        out[n++] = {"STATIC", r.label, 0, 4, y, 150, 14, names[r.channel], kLabelStyle};
+        out[n++] = {"EDIT", r.edit, 0, 4, static_cast<std::int16_t>(y + 15), 40, 20, "",
+                    kFieldStyle};
+        out[n++] = {"SCROLLBAR", r.scroll, 0, 48, static_cast<std::int16_t>(y + 17), 134, 16, "",
+                    kScrollStyle};
+    }
+}
+
+} // namespace
+
+ControlSpec* MaterialButtonBarTable() {
+    static ControlSpec table[std::size(kButtonBarRows)];
+    static bool built = false;
+    return SharedControlTable(kButtonBarRows, table, built);
+}
+
+ControlSpec* MaterialToolsTable() {
+    static ControlSpec table[std::size(kToolsRows)];
+    static bool built = false;
+    return SharedControlTable(kToolsRows, table, built);
+}
+
+ControlSpec* MaterialAttributesTable() {
+    static ControlRow rows[kAttributesCount];
+    static ControlSpec table[kAttributesCount];
+    static bool built = false;
+    if (!built) {
+        std::size_t n = 0;
+        for (const ControlRow& r : kHeadRows)
+            rows[n++] = r;
+        for (const ControlRow& r : kColourRows)
+            rows[n++] = r;
+        for (const int row : {kAttributeRow, kSphericalRow, kParticleRow})
+            AddValueRows(row, rows, n);
+    }
+    return SharedControlTable(rows, table, built);
+}
