@@ -22,6 +22,7 @@ constexpr std::uint32_t kModeFirst = 0x2000c;
 constexpr std::uint32_t kDivider = 0x0;
 constexpr std::uint32_t kListStyle = 0x200003;
 constexpr std::uint32_t kFieldStyle = 0x10002;
+constexpr std::uint32_t kNameStyle = 0x10000;
 constexpr std::uint32_t kLabelStyle = 0x20000;
 constexpr std::uint32_t kFrameStyle = 0x7;
 constexpr std::uint32_t kPushStyle = 0x10000;
@@ -31,15 +32,16 @@ constexpr std::uint32_t kSwatchStyle = 0xb;
 
 constexpr ControlRow kButtonBarRows[] = {
     {"COMBOBOX", kMaterialViewList, 0, 4, 4, 84, 180, "", kListStyle},
-    {"STATIC", kNoCommand, 0, 94, 8, 34, 14, "Range:", kLabelStyle},
-    {"EDIT", kStartFrameEdit, 0, 128, 5, 34, 20, "", kFieldStyle},
-    {"EDIT", kEndFrameEdit, 0, 164, 5, 34, 20, "", kFieldStyle},
-    {nullptr, kFrameBackButton, 20010, 206, 3, 24, 22, "", kPush},
-    {"EDIT", kFrameEdit, 0, 232, 5, 40, 20, "", kFieldStyle},
-    {nullptr, kFrameForwardButton, 20007, 274, 3, 24, 22, "", kPush},
-    {"STATIC", kNoCommand, 0, 306, 8, 32, 14, "Node:", kLabelStyle},
-    {"COMBOBOX", kNodeList, 0, 338, 4, 130, 180, "", kListStyle},
-    {"BUTTON", kMaterialChannelButton, 0, 474, 4, 104, 22, "Material Channel", kPushStyle},
+    {"STATIC", kNoCommand, 0, 94, 8, 42, 14, "Range:", kLabelStyle},
+    {"EDIT", kStartFrameEdit, 0, 136, 5, 34, 20, "", kFieldStyle},
+    {"EDIT", kEndFrameEdit, 0, 172, 5, 34, 20, "", kFieldStyle},
+    {"STATIC", kNoCommand, 0, 214, 8, 42, 14, "Frame:", kLabelStyle},
+    {nullptr, kFrameBackButton, 20010, 256, 3, 24, 22, "", kPush},
+    {"EDIT", kFrameEdit, 0, 282, 5, 40, 20, "", kFieldStyle},
+    {nullptr, kFrameForwardButton, 20007, 324, 3, 24, 22, "", kPush},
+    {"STATIC", kNoCommand, 0, 356, 8, 36, 14, "Node:", kLabelStyle},
+    {"COMBOBOX", kNodeList, 0, 392, 4, 130, 180, "", kListStyle},
+    {"BUTTON", kMaterialChannelButton, 0, 528, 4, 104, 22, "Material Channel", kPushStyle},
 };
 
 constexpr ControlRow kToolsRows[] = {
@@ -64,24 +66,26 @@ constexpr ControlRow kHeadRows[] = {
     {"STATIC", kNoCommand, 0, 4, 6, 40, 14, "Type:", kLabelStyle},
     {"COMBOBOX", kNodeTypeList, 0, 46, 2, 138, 120, "", kListStyle},
     {"STATIC", kNoCommand, 0, 4, 30, 40, 14, "Name:", kLabelStyle},
-    {"EDIT", kNodeNameEdit, 0, 46, 27, 138, 20, "", kFieldStyle},
+    {"EDIT", kNodeNameEdit, 0, 46, 27, 138, 20, "", kNameStyle},
 };
 
-// The colour groups of an attribute node: a frame, the swatch and its button, and the rows
-// of its three channels.
+// The colour groups of an attribute node, one above the other: a frame, the swatch and its
+// button, and the rows of its three channels.
 constexpr ControlRow kColourRows[] = {
-    {"BUTTON", kColourFrame, 0, 3, 52, 88, 103, "Color", kFrameStyle},
-    {"BUTTON", kMaterialColourSwatch, 0, 8, 68, 46, 22, "", kSwatchStyle},
-    {"BUTTON", kMaterialColourButton, 0, 56, 68, 31, 22, "Set", kPushStyle},
-    {"BUTTON", kSpecularFrame, 0, 95, 52, 88, 103, "Specular", kFrameStyle},
-    {"BUTTON", kMaterialSpecularSwatch, 0, 100, 68, 46, 22, "", kSwatchStyle},
-    {"BUTTON", kMaterialSpecularButton, 0, 148, 68, 31, 22, "Set", kPushStyle},
+    {"BUTTON", kColourFrame, 0, 3, 52, 182, 100, "Color", kFrameStyle},
+    {"BUTTON", kMaterialColourSwatch, 0, 8, 66, 46, 22, "", kSwatchStyle},
+    {"BUTTON", kMaterialColourButton, 0, 58, 66, 31, 22, "Set", kPushStyle},
+    {"BUTTON", kSpecularFrame, 0, 3, 154, 182, 100, "Specular", kFrameStyle},
+    {"BUTTON", kMaterialSpecularSwatch, 0, 8, 168, 46, 22, "", kSwatchStyle},
+    {"BUTTON", kMaterialSpecularButton, 0, 58, 168, 31, 22, "Set", kPushStyle},
 };
 
 constexpr std::int16_t kGroupTop = 52;
-constexpr std::int16_t kFractionTop = 160;
+constexpr std::int16_t kFractionTop = 258;
 constexpr std::int16_t kRowStep = 36;
-constexpr std::int16_t kColourRowTop = 93;
+constexpr std::int16_t kFractionStep = 32;
+constexpr std::int16_t kColourRowTop = 91;
+constexpr std::int16_t kSpecularRowTop = 193;
 constexpr std::int16_t kColourRowStep = 19;
 
 // Every row of every group: a label, an edit and a scroll bar each, but the six colour rows,
@@ -100,19 +104,20 @@ void AddValueRows(int row, ControlRow* out, std::size_t& n) {
         const MaterialValueRow& r = group.rows[i];
         if (r.label == 0) {
             // Three colour rows in each of the two frames.
-            const auto x = static_cast<std::int16_t>(i < 3 ? 8 : 100);
-            const auto y = static_cast<std::int16_t>(kColourRowTop + (i % 3) * kColourRowStep);
-            out[n++] = {"EDIT", r.edit, 0, x, y, 26, 18, "", kFieldStyle};
-            out[n++] = {"SCROLLBAR", r.scroll, 0, static_cast<std::int16_t>(x + 29),
-                        static_cast<std::int16_t>(y + 1), 49, 16, "", kScrollStyle};
+            const auto y = static_cast<std::int16_t>((i < 3 ? kColourRowTop : kSpecularRowTop) +
+                                                     (i % 3) * kColourRowStep);
+            out[n++] = {"EDIT", r.edit, 0, 8, y, 30, 18, "", kFieldStyle};
+            out[n++] = {"SCROLLBAR", r.scroll, 0, 42, static_cast<std::int16_t>(y + 1), 136, 16,
+                        "", kScrollStyle};
             continue;
         }
-        const std::int16_t top = row == kAttributeRow ? kFractionTop : kGroupTop;
-        const auto y = static_cast<std::int16_t>(top + labelled++ * kRowStep);
+        const bool fraction = row == kAttributeRow;
+        const auto y = static_cast<std::int16_t>(
+            (fraction ? kFractionTop : kGroupTop) + labelled++ * (fraction ? kFractionStep : kRowStep));
         out[n++] = {"STATIC", r.label, 0, 4, y, 150, 14, names[r.channel], kLabelStyle};
-        out[n++] = {"EDIT", r.edit, 0, 4, static_cast<std::int16_t>(y + 15), 40, 20, "",
+        out[n++] = {"EDIT", r.edit, 0, 4, static_cast<std::int16_t>(y + 14), 40, 20, "",
                     kFieldStyle};
-        out[n++] = {"SCROLLBAR", r.scroll, 0, 48, static_cast<std::int16_t>(y + 17), 134, 16, "",
+        out[n++] = {"SCROLLBAR", r.scroll, 0, 48, static_cast<std::int16_t>(y + 16), 134, 16, "",
                     kScrollStyle};
     }
 }

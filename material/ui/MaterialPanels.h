@@ -47,5 +47,5 @@ ControlSpec* MaterialAttributesTable();
 // The client sizes of the Tools and Attributes panels; the Attributes panel's height is
 // that of the value group shown.
 inline constexpr std::int16_t kMaterialToolsWidth = 62;
-inline constexpr std::int16_t kMaterialToolsHeight = 175;
+inline constexpr std::int16_t kMaterialToolsHeight = 178;
 inline constexpr std::int16_t kMaterialAttributesWidth = 188;

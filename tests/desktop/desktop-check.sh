@@ -781,6 +781,229 @@ check_choreography_file() {
     wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
+render_window_shown() {
+    [[ -n "$(xdotool search --onlyvisible --name '^RENDER: ' 2>/dev/null || true)" ]]
+}
+
+render_window_gone() {
+    ! render_window_shown
+}
+
+# How many pixels of the picture file are of a colour the expression of r, g and b (0 to 255)
+# accepts, e.g. "r > 100 && g < 40".
+pixels_where() {
+    convert "$1" -depth 8 txt:- |
+        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+        awk "{ r = \$1; g = \$2; b = \$3 } $2 { n++ } END { print n + 0 }"
+}
+
+# The box "x0 y0 x1 y1" on the screen round the workspace's pixels of the colour (#rrggbb);
+# empty when there are none.
+colour_box() {
+    local crop x0 y0
+    crop=$(workspace_crop)
+    x0=${crop#*+}
+    y0=${x0#*+}
+    x0=${x0%%+*}
+    import -window root -crop "$crop" "$scratch/box.png" 2>/dev/null
+    convert "$scratch/box.png" -depth 8 txt:- | grep -i "$1" |
+        sed -n 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/p' |
+        awk -v x0="$x0" -v y0="$y0" 'NR == 1 { a = $1; b = $2; c = $1; d = $2 }
+            { if ($1 < a) a = $1; if ($2 < b) b = $2; if ($1 > c) c = $1; if ($2 > d) d = $2 }
+            END { if (NR > 0) print a + x0, b + y0, c + x0, d + y0 }'
+}
+
+# How many pixels of the screen's box "x0 y0 x1 y1" the expression accepts.
+box_pixels_where() {
+    local x0 y0 x1 y1
+    read -r x0 y0 x1 y1 <<<"$1"
+    import -window root -crop "$((x1 - x0 + 1))x$((y1 - y0 + 1))+$x0+$y0" "$scratch/inbox.png" 2>/dev/null
+    pixels_where "$scratch/inbox.png" "$2"
+}
+
+preview_done() {
+    (($(box_pixels_where "$1" "r > 200 && g < 60 && b > 200") == 0))
+}
+
+# The preview's band dragged with the right button over the box; done once the preview has
+# drawn over every line of the wireframe there.
+preview_box() {
+    local x0 y0 x1 y1
+    read -r x0 y0 x1 y1 <<<"$1"
+    click_status_bar
+    xdotool key q
+    sleep 0.3
+    xdotool mousemove "$x0" "$y0" mousedown 3
+    for step in 1 2 3 4; do
+        xdotool mousemove "$((x0 + step * (x1 - x0) / 4))" "$((y0 + step * (y1 - y0) / 4))"
+        sleep 0.05
+    done
+    xdotool mouseup 3
+    wait_until "the preview covers the wireframe" preview_done "$1"
+}
+
+# The sample scene's figure wears a checker over its clay: from the character window's
+# Attributes panel the checker opens in a material window as a tree of spheres; ] selects the
+# first child, its Red dragged to 255 turns the swatch red, and at frame 10 (+ nine times)
+# Red dragged to 0 keys it again; the ray-traced preview shows the spheres red at frame 1 and
+# not at frame 10, and so do the scene's frames 1 and 10 on the figure's body. The sample
+# scene gives the render its camera and its Targa output.
+check_material_window() {
+    step "the sample figure's material in a material window"
+    local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho" targa="$scratch/$pass/samples/Targa"
+    local magenta="#FF00FF" cyan="#00FFFF" red="#FF0000" black="#000000"
+    [[ -e "$scratch/$pass/samples/walk.cho" ]] ||
+        cp -r "$top/samples/walk.cho" "$top/samples/Strider" "$scratch/$pass/samples/"
+    rm -f "$targa"/walk*.tga
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_until "the sample opens" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    sleep 2
+    xdotool key F2
+    wait_until "F2 shows the figure" title_is "$frame" "Zentor - [CHARACTER: [Front] strider]"
+    wait_until "the figure is drawn, selected from its body" colour_shown "$magenta" 200
+    local shown
+    shown=$(program_windows_shown)
+    xdotool key alt+w
+    wait_until "Alt+W opens the Window menu" more_program_windows_than "$shown"
+    xdotool key r
+    wait_until "Window > Show Attribute Panel shows it" window_shown "Attributes"
+    local panel ax ay
+    panel=$(windows_named "Attributes" | head -1)
+    read_frame_geometry
+    xdotool windowmove "$panel" "$((frame_x + frame_width - 200))" "$((frame_y + 100))"
+    sleep 0.5
+    read -r ax ay <<<"$(client_origin "$panel")"
+    shot "material-attributes"
+    # The checker, the body's second layer, in the Materials list at (4, 347); Edit below
+    # Attrib at (128, 396).
+    xdotool mousemove "$((ax + 20))" "$((ay + 353))" click 1
+    sleep 0.3
+    xdotool mousemove "$((ax + 156))" "$((ay + 406))" click 1
+    wait_until "Edit opens the checker" title_is "$frame" "Zentor - [MATERIAL: [Front] checker.mat]"
+    wait_until "a tree of spheres, the root's branch selected" colour_shown "$magenta" 1000
+    wait_until "the material's Attributes panel" window_shown "Attributes"
+    panel=$(windows_named "Attributes" | head -1)
+    read -r ax ay <<<"$(client_origin "$panel")"
+    if window_shown "Tools"; then
+        xdotool windowmove "$(windows_named "Tools" | head -1)" "$((frame_x + frame_width - 280))" \
+            "$((frame_y + 100))"
+        sleep 0.5
+    fi
+    shot "material-window"
+    click_status_bar
+    xdotool key bracketright
+    wait_until "] selects the first child: the others are drawn unselected" colour_shown "$cyan" 500
+    # Red's scroll bar at (42, 92), 136 wide; the swatch at (8, 66), 46 x 22.
+    local swatch_x=$((ax + 31)) swatch_y=$((ay + 77))
+    wait_until "the child's swatch is black" pixel_is "$swatch_x" "$swatch_y" "$black"
+    xdotool mousemove "$((ax + 64))" "$((ay + 100))" mousedown 1
+    for dx in 20 40 60 80 100 130 160; do
+        xdotool mousemove "$((ax + 64 + dx))" "$((ay + 100))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "Red dragged to 255 turns the swatch red" pixel_is "$swatch_x" "$swatch_y" "$red"
+    shot "material-red"
+    click_status_bar
+    for _ in 1 2 3 4 5 6 7 8 9; do
+        xdotool key plus
+        sleep 0.2
+    done
+    sleep 0.5
+    xdotool mousemove "$((ax + 156))" "$((ay + 100))" mousedown 1
+    for dx in 20 40 60 80 100 130 160; do
+        xdotool mousemove "$((ax + 156 - dx))" "$((ay + 100))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "Red dragged to 0 at frame 10 keys it black there" \
+        pixel_is "$swatch_x" "$swatch_y" "$black"
+    # TODO(channel editor): F3 shows the Red curve through both keys.
+
+    # The preview ray-traced: Shift and the Quick tool for its settings, Photo at (16, 29).
+    local tools tx ty dialog box
+    wait_until "the Tools panel shows" window_shown "Tools"
+    tools=$(windows_named "Tools" | head -1)
+    read -r tx ty <<<"$(client_origin "$tools")"
+    xdotool mousemove "$((tx + 14))" "$((ty + 104))" keydown shift click 1 keyup shift
+    wait_until "Shift and the Quick tool open the preview settings" window_shown "Preview Settings"
+    dialog=$(windows_named "Preview Settings")
+    click_in_dialog "$dialog" 252 30 34
+    sleep 0.3
+    xdotool key Return
+    wait_until "OK closes them" window_gone "Preview Settings"
+    # The selected child's sphere is the one drawn magenta.
+    box=$(colour_box "$magenta")
+    [[ -n "$box" ]] || fail "no selected sphere to preview"
+    preview_box "$box"
+    shot "material-preview-frame-10"
+    (($(box_pixels_where "$box" "r > 100 && g < 40 && b < 40") < 50)) ||
+        fail "at frame 10 the first child renders red"
+    click_status_bar
+    for _ in 1 2 3 4 5 6 7 8 9; do
+        xdotool key minus
+        sleep 0.2
+    done
+    wait_until "frame 1 draws the sphere again" colour_shown "$magenta" 500
+    preview_box "$box"
+    shot "material-preview-frame-1"
+    (($(box_pixels_where "$box" "r > 100 && g < 40 && b < 40") > 2000)) ||
+        fail "at frame 1 the first child does not render red"
+
+    # Back in the scene: its frames from 1, until frame 10 is written.
+    shown=$(program_windows_shown)
+    xdotool key alt+w
+    wait_until "Alt+W opens the Window menu" more_program_windows_than "$shown"
+    xdotool key 1
+    wait_until "the scene's window comes back" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    # Photo without anti-aliasing in the render settings of Global Preferences: Photo at
+    # (16, 58), None at (112, 88), OK at (212, 26).
+    click_status_bar
+    xdotool key ctrl+g
+    wait_until "Global Preferences opens" window_shown "Global Preferences"
+    local preferences
+    preferences=$(windows_named "Global Preferences")
+    click_in_dialog "$preferences" 244 211 75
+    wait_until "Render... opens the render settings" window_shown "Render Settings"
+    dialog=$(windows_named "Render Settings")
+    click_in_dialog "$dialog" 280 30 63
+    sleep 0.3
+    click_in_dialog "$dialog" 280 126 93
+    click_in_dialog "$dialog" 280 242 33
+    wait_until "OK closes the render settings" window_gone "Render Settings"
+    xdotool key Escape
+    wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
+    read_frame_geometry
+    middle_x=$((frame_x + frame_width / 2))
+    middle_y=$((frame_y + frame_height / 2))
+    xdotool mousemove "$middle_x" "$((frame_y + frame_height - 8))" click 1
+    xdotool key grave
+    sleep 0.5
+    xdotool mousemove "$middle_x" "$middle_y" click 1
+    wait_until "the render window opens" render_window_shown
+    wait_until "frame 10 is written" test -s "$targa/walk11.tga"
+    xdotool key Escape
+    wait_until "Esc ends the render" render_window_gone
+    convert "$targa/walk1.tga" "$shots/material-walk1.png" 2>/dev/null || true
+    convert "$targa/walk10.tga" "$shots/material-walk10.png" 2>/dev/null || true
+    # The body's red comes from the checker: red cells and blue-green ones at frame 1, only
+    # blue-green ones once Red is 0 at frame 10.
+    local teal1 teal10
+    teal1=$(pixels_where "$targa/walk1.tga" "r < 20 && g > 30")
+    teal10=$(pixels_where "$targa/walk10.tga" "r < 20 && g > 30")
+    ((teal1 > 50 && teal10 > teal1 * 3 / 2)) ||
+        fail "the body's colour does not follow the keys: $teal1 then $teal10 blue-green pixels"
+    shot "material-rendered"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the sample" pixel_is "$middle_x" "$middle_y" "$workspace"
+}
+
 # A click on a dialog's control: the point at (x, y) in the template's dialog units of a
 # dialog so many units wide; a unit is as high as it is wide. The client area's corner comes
 # from xwininfo, which does not count the window manager's title bar in.
@@ -893,6 +1116,7 @@ check_script_without_figures
 check_character_window
 check_character_panels
 check_choreography_file
+check_material_window
 step "exit with Alt+F4"
 exit_with_alt_f4
 
