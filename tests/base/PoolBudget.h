@@ -16,14 +16,13 @@ namespace test {
 class PoolBudget {
 public:
     explicit PoolBudget(std::size_t budget) {
+        // The run is taken in one piece first, so that the holes a busy pool has scattered
+        // about cannot break it up.
+        void* run = budget > 0 ? PoolAlloc(budget) : nullptr;
         SetMemoryLimit(CountedTotal());
         while (void* p = PoolAlloc(8))
             fillers.push_back(p);
-        // The last fillers lie side by side: giving them back leaves one free run.
-        for (std::size_t freed = 0; freed < budget && !fillers.empty(); freed += 16) {
-            PoolFree(fillers.back());
-            fillers.pop_back();
-        }
+        PoolFree(run);
     }
     ~PoolBudget() {
         for (void* p : fillers)

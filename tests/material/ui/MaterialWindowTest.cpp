@@ -6,6 +6,7 @@
 #include "app/DialogLibrary.h"
 #include "app/Notifications.h"
 #include "app/PanelPlacement.h"
+#include "app/StatusHelp.h"
 #include "base/ScrollPosition.h"
 #include "figure/FigureEditState.h"
 #include "material/AttributeNode.h"
@@ -23,6 +24,7 @@
 #include "tests/base/PoolBudget.h"
 
 #include "platform/Controls.h"
+#include "platform/Dialog.h"
 #include "platform/Keyboard.h"
 #include "platform/Menu.h"
 #include "platform/Message.h"
@@ -294,19 +296,128 @@ TEST_F(MaterialWindowTest, TheMaterialMenuChangesNoFileAndClosingAsksNothing) {
     const fs::path file = scratch.path / "Strider" / "checker.mat";
     const std::string before = ReadWholeFile(file);
     const std::string attributes = ReadWholeFile(scratch.path / "Strider" / "strider.att");
+    const auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(scratch.path))
+            names.push_back(entry.path().string());
+        return names;
+    };
     MaterialWindow* window = EditChecker();
     ASSERT_NE(window, nullptr);
+    const std::vector<std::string> listed = files();
     strider->changeBits = 0;
+    Key(window, win::VK_OEM_6);
+    Scroll(kRedScroll, kScrollThumbTrack, 12);
     for (const std::uint16_t command : {1830, 1832, 1834, 1836})
         window->SendCommand(command);
-    Scroll(10969, kScrollThumbTrack, 12);
+    // The previews' figure bears the material's name; no save of figures reaches it.
+    window->figure->changeBits |= kFigureFileChanged | kFigureAttributesChanged;
     window->OnClose();
     Pump();
     EXPECT_TRUE(MaterialWindows().empty());
     EXPECT_TRUE(seam::TakeShownMessageBoxes().empty());
+    window = EditChecker();
+    ASSERT_NE(window, nullptr);
+    window->figure->changeBits |= kFigureFileChanged;
+    seam::AnswerMessageBox(win::IDNO);
+    window->SendCommand(1988);
+    Pump();
+    EXPECT_TRUE(MaterialWindows().empty());
+    for (const auto& box : seam::TakeShownMessageBoxes())
+        EXPECT_EQ(box.text.find("checker"), std::string::npos) << box.text;
     EXPECT_EQ(ReadWholeFile(file), before);
     EXPECT_EQ(ReadWholeFile(scratch.path / "Strider" / "strider.att"), attributes);
-    EXPECT_EQ(strider->changeBits, 0);
+    EXPECT_EQ(files(), listed);
+}
+
+TEST_F(MaterialWindowTest, AClickOnAPreviewSelectsItsNode) {
+    MaterialWindow* window = EditChecker();
+    ASSERT_NE(window, nullptr);
+    MaterialNode* b = window->root->childB;
+    const auto [x, y] = JointPixel(window, window->previews.PreviewOf(b));
+    seam::Click(window->window, x + 2, y - 1);
+    Pump();
+    EXPECT_EQ(window->selected, b);
+    EXPECT_EQ(ComboGetSelection(ButtonBarWindow(), kNodeList), 2);
+    EXPECT_EQ(ComboGetSelection(Panel(), kNodeTypeList), kAttributeRow);
+    EXPECT_EQ(ToolMode, kModeCharacterEdit);
+}
+
+TEST_F(MaterialWindowTest, TwinViewOpensASecondWindowOnTheTree) {
+    MaterialWindow* window = EditChecker();
+    ASSERT_NE(window, nullptr);
+    window->SendCommand(kTwinViewCommand);
+    Pump();
+    EXPECT_TRUE(seam::TakeShownMessageBoxes().empty());
+    const auto windows = MaterialWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(Title(window), "MATERIAL: [Top] checker.mat");
+    MaterialWindow* other = windows[0] == window ? windows[1] : windows[0];
+    EXPECT_EQ(Title(other), "MATERIAL: [Front] checker.mat");
+    EXPECT_EQ(other->root, window->root);
+    EXPECT_EQ(other->sizeFlags & kCharacterDrawingSuppressed, 0);
+    EXPECT_EQ(other->Draw(1), 1);
+    EXPECT_EQ(CharacterWindows().size(), 0u) << "the character window was closed";
+}
+
+TEST_F(MaterialWindowTest, TheSphericalRowsHaveStatusHelpOfTheirOwn) {
+    const auto help = [](std::uint16_t id) {
+        LastHelpSource = nullptr;
+        Window* panel = FindWindowObject(Panel());
+        panel->ShowControlHelp(Panel(), id);
+        char text[300] = {};
+        win::GetDlgItemText(StatusBarWindow, kStatusHelpText, text, sizeof text);
+        return std::string(text);
+    };
+    // The character window's swatch 11051 has no help; the material window's X Translate of
+    // the same id has.
+    EXPECT_EQ(help(kDiffuseSwatch), " ");
+    MaterialWindow* window = EditChecker();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(help(11051), "X of the shells' centre, keyed at the current frame.");
+    EXPECT_EQ(help(10968), "Red of the node's color, keyed at the current frame.");
+}
+
+TEST_F(MaterialWindowTest, AKindChangeWithoutMemoryChangesNoWindow) {
+    MaterialWindow* window = EditChecker();
+    ASSERT_NE(window, nullptr);
+    window->SendCommand(kNewWindowCommand);
+    Pump();
+    ASSERT_EQ(MaterialWindows().size(), 2u);
+    MaterialWindow* active = static_cast<MaterialWindow*>(ActiveWindowObject());
+    active->SelectNode(active->root->childA);
+    int failures = 0;
+    // The previews' spheres take most of it: the steps are coarse.
+    for (std::size_t budget = 0;; budget += 1024) {
+        ASSERT_LT(budget, 1024u * 400) << "the change never succeeded";
+        MaterialNode* old = active->root->childA;
+        Segment* preview = active->previews.PreviewOf(old);
+        bool changed = false;
+        {
+            PoolBudget room(budget);
+            changed = active->ChangeSelectedKind(kSphericalRow);
+        }
+        Pump();
+        seam::TakeShownMessageBoxes();
+        if (changed)
+            break;
+        ++failures;
+        for (MaterialWindow* w : MaterialWindows()) {
+            EXPECT_EQ(w->root->childA, old);
+            EXPECT_NE(w->previews.PreviewOf(old), nullptr);
+            EXPECT_EQ(w->previews.PreviewOf(old)->firstChild, nullptr);
+        }
+        EXPECT_EQ(active->previews.PreviewOf(old), preview);
+        EXPECT_EQ(active->selected, old);
+        EXPECT_EQ(old->Kind(), kAttributeNodeKind);
+    }
+    EXPECT_GT(failures, 1);
+    for (MaterialWindow* w : MaterialWindows()) {
+        MaterialNode* spherical = w->root->childA;
+        EXPECT_EQ(spherical->Kind(), kSphericalNodeKind);
+        ASSERT_NE(w->previews.PreviewOf(spherical->childB), nullptr);
+        EXPECT_EQ(w->Draw(1), 1);
+    }
 }
 
 TEST_F(MaterialWindowTest, AQuickRenderTracesTheMaterialsAtTheWindowsFrame) {
