@@ -937,9 +937,13 @@ check_material_window() {
     sleep 0.3
     xdotool key Return
     wait_until "OK closes them" window_gone "Preview Settings"
-    # The selected child's sphere is the one drawn magenta.
+    # The middle of the selected child's sphere, the one drawn magenta: a small band keeps the
+    # tracing quick.
     box=$(colour_box "$magenta")
     [[ -n "$box" ]] || fail "no selected sphere to preview"
+    local bx0 by0 bx1 by1
+    read -r bx0 by0 bx1 by1 <<<"$box"
+    box="$(((bx0 + bx1) / 2 - 50)) $(((by0 + by1) / 2 - 50)) $(((bx0 + bx1) / 2 + 50)) $(((by0 + by1) / 2 + 50))"
     preview_box "$box"
     shot "material-preview-frame-10"
     (($(box_pixels_where "$box" "r > 100 && g < 40 && b < 40") < 50)) ||
@@ -952,7 +956,7 @@ check_material_window() {
     wait_until "frame 1 draws the sphere again" colour_shown "$magenta" 500
     preview_box "$box"
     shot "material-preview-frame-1"
-    (($(box_pixels_where "$box" "r > 100 && g < 40 && b < 40") > 2000)) ||
+    (($(box_pixels_where "$box" "r > 100 && g < 40 && b < 40") > 5000)) ||
         fail "at frame 1 the first child does not render red"
 
     # Back in the scene: its frames from 1, until frame 10 is written.

@@ -425,16 +425,32 @@ TEST_F(MaterialWindowTest, AQuickRenderTracesTheMaterialsAtTheWindowsFrame) {
     ASSERT_NE(window, nullptr);
     Key(window, win::VK_OEM_6);
     Scroll(kRedScroll, kScrollThumbTrack, 255);
-    ToolMode = kToolModePreviewArea;
+    Type(ButtonBarWindow(), kFrameEdit, "10");
+    Scroll(kRedScroll, kScrollThumbTrack, 0);
+    // A square in the middle of the first child's sphere, which the tree hangs low and left.
+    const auto [x, y] = JointPixel(window, window->previews.PreviewOf(window->selected));
+    const auto redInSquare = [&, x = x, y = y](float frame) {
+        window->SetFrame(frame);
+        ToolMode = kToolModePreviewArea;
+        window->renderLeft = static_cast<std::int16_t>(x - 20);
+        window->renderTop = static_cast<std::int16_t>(y - 20);
+        window->renderRight = static_cast<std::int16_t>(x + 20);
+        window->renderBottom = static_cast<std::int16_t>(y + 20);
+        window->FillClient(0);
+        EXPECT_TRUE(PreviewInWindow(window));
+        ToolMode = kModeCharacterEdit;
+        const seam::Picture shown = seam::ReadSurface(window->window);
+        int red = 0;
+        for (int py = y - 20; py <= y + 20; ++py)
+            for (int px = x - 20; px <= x + 20; ++px) {
+                const win::COLORREF pixel = shown.At(px, py);
+                red += (pixel & 0xFF) > 0x60 && ((pixel >> 8) & 0xFF) < 0x30 ? 1 : 0;
+            }
+        return red;
+    };
     QuickRenderOptions = kRenderRayTrace;
-    window->FillClient(0);
-    EXPECT_TRUE(PreviewInWindow(window));
-    ToolMode = kModeCharacterEdit;
-    const seam::Picture shown = seam::ReadSurface(window->window);
-    int red = 0;
-    for (win::COLORREF pixel : shown.pixels)
-        red += (pixel & 0xFF) > 0x60 && ((pixel >> 8) & 0xFF) < 0x30 ? 1 : 0;
-    EXPECT_GT(red, 50) << "the first child's sphere renders red";
+    EXPECT_EQ(redInSquare(10.0f), 0) << "Red is keyed 0 at frame 10";
+    EXPECT_GT(redInSquare(1.0f), 1000) << "and 255 at frame 1";
     SaveScreenshot(window, "material-quick-render");
 }
 
