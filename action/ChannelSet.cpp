@@ -17,6 +17,7 @@ constexpr float kDegreesToRadians = 0.0174532924f;
 
 std::uint32_t keyIdCounter = 0;
 ChannelEditorRedraw editorRedraw = nullptr;
+ChannelSetFreed setFreed = nullptr;
 
 void Redraw(const ChannelSet* set) {
     if (editorRedraw != nullptr)
@@ -251,12 +252,18 @@ void FreeChannelKeys(ControlPoint* firstKey, PointDeallocator free) {
     }
 }
 
+void SetChannelSetFreedHook(ChannelSetFreed hook) {
+    setFreed = hook;
+}
+
 void FreeChannelSet(ChannelSet** holder, PointDeallocator free) {
     ChannelSet* set = *holder;
     *holder = nullptr;
     // A chain can be long: walked, not recursed.
     while (set != nullptr) {
         ChannelSet* chained = set->chained;
+        if (setFreed != nullptr)
+            setFreed(set);
         if (set->channels != nullptr) {
             for (int i = 0; i < set->channelCount; ++i)
                 FreeChannelKeys(set->channels[i].firstKey, free);

@@ -78,6 +78,11 @@ ChannelSet* CreateChannelSet(const char* name, std::uint8_t channelCount, std::u
 ChannelSet* CreateChannelSetFromString(const String& name, std::uint8_t channelCount,
                                        std::uint8_t kind, const float* defaults);
 
+// Told of every set about to be freed, its keys still there, so that the channel editors
+// showing it let go of it first. The core installs none.
+using ChannelSetFreed = void (*)(const ChannelSet* set);
+void SetChannelSetFreedHook(ChannelSetFreed hook);
+
 // Releases every key of a key spline: each key's vector block, then the key.
 void FreeChannelKeys(ControlPoint* firstKey, PointDeallocator free);
 // Releases the set with its keys, its channel array and its chained sets, and clears the

@@ -82,6 +82,7 @@ public:
     virtual void RefreshPanels();
     virtual void HidePanels();
     virtual void WriteState(std::FILE* file);
+    // True when the channel editor edits this window's data.
     virtual bool OwnsChannelWindow(View* channelWindow);
     virtual void CaptureState(WindowStateRecord* record);
     // What the turn mode tells and asks the window: the view it switched to, and the depth to
@@ -142,6 +143,9 @@ public:
     void ToggleToolsPanel();
     void ToggleInfoPanel();
     void ToggleAttributesPanel();
+
+    // Closes every channel editor this window owns.
+    void CloseChannelWindows();
 
     // Draws the back buffer over the render rectangle; false when no bitmap could be made.
     bool BlitBackBuffer();

@@ -230,6 +230,14 @@ void EnableDocumentWindows() {
     ForEachDocumentWindow(0, nullptr, &enable, EnableOne);
 }
 
+void DocumentView::CloseChannelWindows() {
+    ForEachWindow(kKindChannel, nullptr, this, [](Window* object, void* owner) {
+        if (static_cast<DocumentView*>(owner)->OwnsChannelWindow(static_cast<View*>(object)))
+            object->OnClose();
+        return 1;
+    });
+}
+
 void SetDocumentWindowsCursor(std::uint16_t kind, const char* cursorName) {
     ForEachDocumentWindow(kind, nullptr, const_cast<char*>(cursorName), SetCursorOf);
 }

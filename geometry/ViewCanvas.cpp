@@ -9,8 +9,14 @@ MemoryCanvas::MemoryCanvas(int width, int height, std::uint32_t background)
     : width(width), height(height),
       pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background) {}
 
-void MemoryCanvas::Plot(int x, int y) {
+bool MemoryCanvas::Inside(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)
+        return false;
+    return !clipped || (x >= clipLeft && y >= clipTop && x < clipRight && y < clipBottom);
+}
+
+void MemoryCanvas::Plot(int x, int y) {
+    if (!Inside(x, y))
         return;
     std::uint32_t& pixel = pixels[static_cast<std::size_t>(y) * width + x];
     pixel = rop == kRopXorPen ? (pixel ^ pen) & 0x00FFFFFF : pen;
@@ -47,7 +53,7 @@ void MemoryCanvas::LineTo(std::int16_t x, std::int16_t y) {
 }
 
 void MemoryCanvas::SetPixel(std::int16_t x, std::int16_t y, std::uint32_t colour) {
-    if (x < 0 || y < 0 || x >= width || y >= height)
+    if (!Inside(x, y))
         return;
     pixels[static_cast<std::size_t>(y) * width + x] = colour;
 }
@@ -146,4 +152,34 @@ std::uint32_t MemoryCanvas::At(int x, int y) const {
 int MemoryCanvas::CountOtherThan(std::uint32_t colour) const {
     return static_cast<int>(std::count_if(pixels.begin(), pixels.end(),
                                           [colour](std::uint32_t p) { return p != colour; }));
+}
+
+void MemoryCanvas::FillRect(std::int16_t left, std::int16_t top, std::int16_t right,
+                            std::int16_t bottom) {
+    const int x0 = std::max<int>(left, 0);
+    const int y0 = std::max<int>(top, 0);
+    const int x1 = std::min<int>(right, width);
+    const int y1 = std::min<int>(bottom, height);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            Plot(x, y);
+}
+
+void MemoryCanvas::DrawText(std::int16_t left, std::int16_t top, std::int16_t right,
+                            std::int16_t bottom, const char* text, TextAlign align) {
+    if (text != nullptr)
+        texts.push_back({left, top, right, bottom, text, align});
+}
+
+void MemoryCanvas::SetClipRect(std::int16_t left, std::int16_t top, std::int16_t right,
+                               std::int16_t bottom) {
+    clipped = true;
+    clipLeft = left;
+    clipTop = top;
+    clipRight = right;
+    clipBottom = bottom;
+}
+
+void MemoryCanvas::ClearClipRect() {
+    clipped = false;
 }

@@ -7,7 +7,11 @@
 // lines chained end to start touch every pixel once and an XOR figure drawn twice is gone.
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+// Where DrawText puts its line within the box.
+enum class TextAlign { kLeft, kCentre, kRight };
 
 // Raster operations the drawing switches between.
 inline constexpr int kRopXorPen = 7;
@@ -28,6 +32,18 @@ public:
     virtual void RoundRect(std::int16_t left, std::int16_t top, std::int16_t right,
                            std::int16_t bottom, std::int16_t cornerWidth,
                            std::int16_t cornerHeight) = 0;
+    // The pixels from (left, top) to (right - 1, bottom - 1) in the pen.
+    virtual void FillRect(std::int16_t left, std::int16_t top, std::int16_t right,
+                          std::int16_t bottom) = 0;
+    // One line of text in the program's font, centred in the box's height, its cells not
+    // filled.
+    virtual void DrawText(std::int16_t left, std::int16_t top, std::int16_t right,
+                          std::int16_t bottom, const char* text, TextAlign align) = 0;
+    // Drawing reaches only the pixels from (left, top) to (right - 1, bottom - 1), until the
+    // limit is lifted.
+    virtual void SetClipRect(std::int16_t left, std::int16_t top, std::int16_t right,
+                             std::int16_t bottom) = 0;
+    virtual void ClearClipRect() = 0;
     virtual int GetRop2() = 0;
     virtual void SetRop2(int mode) = 0;
     virtual std::uint32_t PenColor() = 0;
@@ -52,7 +68,8 @@ private:
     int previous;
 };
 
-// A surface in memory with the copy and XOR pens; what falls outside it is dropped.
+// A surface in memory with the copy and XOR pens; what falls outside it is dropped. It has
+// no font: each text drawn is noted with its box instead.
 class MemoryCanvas final : public ViewCanvas {
 public:
     MemoryCanvas(int width, int height, std::uint32_t background = 0);
@@ -65,6 +82,13 @@ public:
     void DrawCircle(std::int16_t x, std::int16_t y, std::int16_t radius) override;
     void RoundRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                    std::int16_t cornerWidth, std::int16_t cornerHeight) override;
+    void FillRect(std::int16_t left, std::int16_t top, std::int16_t right,
+                  std::int16_t bottom) override;
+    void DrawText(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                  const char* text, TextAlign align) override;
+    void SetClipRect(std::int16_t left, std::int16_t top, std::int16_t right,
+                     std::int16_t bottom) override;
+    void ClearClipRect() override;
     int GetRop2() override { return rop; }
     void SetRop2(int mode) override { rop = mode; }
     std::uint32_t PenColor() override { return pen; }
@@ -78,7 +102,15 @@ public:
     // Pixels that differ from the colour.
     int CountOtherThan(std::uint32_t colour) const;
 
+    struct Text {
+        int left, top, right, bottom;
+        std::string text;
+        TextAlign align;
+    };
+    const std::vector<Text>& Texts() const { return texts; }
+
 private:
+    bool Inside(int x, int y) const;
     void Plot(int x, int y);
 
     int width;
@@ -88,4 +120,10 @@ private:
     int rop = kRopCopyPen;
     int currentX = 0;
     int currentY = 0;
+    bool clipped = false;
+    int clipLeft = 0;
+    int clipTop = 0;
+    int clipRight = 0;
+    int clipBottom = 0;
+    std::vector<Text> texts;
 };

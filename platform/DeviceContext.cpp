@@ -3,6 +3,7 @@
 
 #include "platform/GdiObjects.h"
 #include "platform/HandleTable.h"
+#include "platform/HostWidgets.h"
 #include "platform/Message.h"
 #include "platform/Placement.h"
 #include "platform/Rects.h"
@@ -151,7 +152,7 @@ void ShowDrawn(const DrawTarget& target, const QRect& area) {
     if (target.window == nullptr || area.isEmpty())
         return;
     if (QWidget* client = ClientWidgetOf(target.window))
-        client->update(area);
+        static_cast<ClientWidget*>(client)->ShowDrawn(area);
 }
 
 std::uint32_t PixelOf(const DcData& dc, const DrawTarget& target, COLORREF colour) {

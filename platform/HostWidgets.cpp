@@ -195,7 +195,19 @@ void ClientWidget::SetContent(QWidget* content) {
         content->setGeometry(rect());
 }
 
+// A render plots one pixel at a time. Each handed to update() on its own grows the pending
+// region by a rectangle, and merging them costs more with every one: on a busy machine,
+// where paints come seldom, a frame took minutes. The paint draws the bounding rectangle
+// anyway, so one growing rectangle is asked for instead.
+void ClientWidget::ShowDrawn(const QRect& area) {
+    if (pending_.contains(area))
+        return;
+    pending_ |= area;
+    update(pending_);
+}
+
 void ClientWidget::paintEvent(QPaintEvent* event) {
+    pending_ = QRect();
     const WindowRecord* record = Lookup(window_);
     if (record == nullptr || record->windowClass == nullptr)
         return;

@@ -19,6 +19,8 @@ public:
 
     // A Qt widget that fills the client area (the MDI area of an MDI client).
     void SetContent(QWidget* content);
+    // Something was drawn on the window's surface in `area`: it shows at the next paint.
+    void ShowDrawn(const QRect& area);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,6 +29,8 @@ protected:
 private:
     HWND window_;
     QPointer<QWidget> content_;
+    // What was asked to be shown since the last paint, as one rectangle.
+    QRect pending_;
 };
 
 // Makes the widgets of a new window, hidden.

@@ -40,10 +40,12 @@ std::int16_t RunOnCallingThread(RowWork& work, SampleWorkers& samples, int rows)
     return 0;
 }
 
-// How often a worker looks at the row above, first pausing, then yielding its processor,
-// before it sleeps until that row moves on.
+// How a worker waits for the row above: first pausing, then yielding its processor, before
+// it sleeps until that row moves on. The yields are bounded in time, not in number: on a
+// busy machine one yield can hand the processor away for a whole time slice, and a fixed
+// count of them stalled every row behind it for many slices.
 constexpr int kPauses = 256;
-constexpr int kYields = 64;
+constexpr std::chrono::microseconds kYieldFor{50};
 
 // A moment's wait that lets the other thread of the core run.
 inline void Pause() {
@@ -137,15 +139,21 @@ private:
     // A unit takes a microsecond or a few: the row above is mostly just ahead, so the wait
     // spins before it sleeps, which costs far more than a unit.
     bool WaitForRowAbove(int row, int unit) {
+        std::chrono::steady_clock::time_point yieldUntil{};
         for (int tries = 0;; ++tries) {
             const int above = doneOfRows[row - 1].units.load();
             if ((above & kUnitsDone) > unit)
                 return true;
             if ((above & kStopped) != 0 || row >= stopRow.load())
                 return false;
-            if (tries < kPauses)
+            if (tries < kPauses) {
                 Pause();
-            else if (tries < kPauses + kYields)
+                continue;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (tries == kPauses)
+                yieldUntil = now + kYieldFor;
+            if (now < yieldUntil)
                 std::this_thread::yield();
             else
                 doneOfRows[row - 1].units.wait(above);

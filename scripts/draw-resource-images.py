@@ -616,6 +616,28 @@ def info_glyphs():
     }
 
 
+def channel_glyphs():
+    """The channel editor's Zoom and Move in the 32 x 31 of its tool bar, whose other tools
+    share the Sculpt tools' faces."""
+    return {
+        20166: outlined([ring(13.5, 13, 6.5, 1.5), segment(18.5, 18, 25.5, 25, 2.1)]),
+        20167: lines([segment(16, 6, 16, 25, 1.0), segment(6.5, 15.5, 25.5, 15.5, 1.0),
+                      arrowhead(16, 3.5, 0, -1, 4.5, 4), arrowhead(16, 27.5, 0, 1, 4.5, 4),
+                      arrowhead(3.5, 15.5, -1, 0, 4.5, 4), arrowhead(28.5, 15.5, 1, 0, 4.5, 4)]),
+    }
+
+
+def write_channel_faces():
+    for number, layers in channel_glyphs().items():
+        for offset, state in ((0, "normal"), (4000, "pressed"), (8000, "disabled")):
+            write_png(
+                os.path.join(ROOT, "bitmaps", "%d.png" % (number + offset)),
+                32,
+                31,
+                sized_face(32, 31, layers, state),
+            )
+
+
 def sculpt_faces():
     faces = dict(bar_glyphs())
     faces.update({number: (32, 31, layers) for number, layers in tool_glyphs().items()})
@@ -898,6 +920,7 @@ def write_character_images():
 
 def main():
     write_character_images()
+    write_channel_faces()
     for name, (pixels, hot_x, hot_y) in cursors().items():
         write_png(os.path.join(ROOT, "cursors", name + ".png"), 32, 32, pixels)
     write_png(os.path.join(ROOT, "icons", "zentor.png"), 32, 32, icon())

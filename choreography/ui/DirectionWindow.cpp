@@ -34,7 +34,9 @@
 #include "choreography/ScenePose.h"
 #include "choreography/WindowBlocks.h"
 #include "choreography/WindowState.h"
+#include "action/ui/ChannelWindow.h"
 #include "choreography/ui/AddCharacterDialog.h"
+#include "choreography/ui/DirectionChannel.h"
 #include "choreography/ui/DirectionFiles.h"
 #include "choreography/ui/FixControlPointDialog.h"
 #include "choreography/ui/RenderDriver.h"
@@ -95,6 +97,7 @@ constexpr std::uint16_t kEditFigureTool = 10760;
 constexpr std::uint16_t kFigureTool = 10774;
 constexpr std::uint16_t kScriptCommand = 1626;
 constexpr std::uint16_t kFixPointTool = 10757;
+constexpr std::uint16_t kChannelTool = 10762;
 constexpr std::uint16_t kNoFigures = 519;
 constexpr std::uint16_t kPreviewTool = 10720;
 constexpr std::uint16_t kRenderTool = 10721;
@@ -122,6 +125,7 @@ constexpr std::uint8_t kChoreographyFresh = 0x8;
 constexpr float kNewZoom = 0.25f;
 constexpr std::uint8_t kTrackNormally = 1;
 constexpr std::uint16_t kF2 = win::VK_F1 + 1;
+constexpr std::uint16_t kF3 = win::VK_F1 + 2;
 
 constexpr std::uint16_t kMouseHeldHere = 0x10;
 constexpr std::int16_t kToolModePermanentAdd = 2;
@@ -290,6 +294,12 @@ void DirectionWindow::RunCommand(std::uint16_t command) {
     case kNewWindowCommand:
         NewDirectionWindow();
         return;
+    case kChannelPreferencesCommand:
+        RunChannelPreferences(window);
+        return;
+    case kChannelTool:
+        ShowItemChannel(this);
+        return;
     case kPreferencesCommand:
         RunDialog(FrameWindow(), PreferencesDlgProc, "DlgDirectPrefs");
         return;
@@ -450,6 +460,9 @@ void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
     case kF2:
         SendCommand(kEditFigureTool);
         return;
+    case kF3:
+        SendCommand(kChannelTool);
+        return;
     case win::VK_F6:
         SendCommand(kFigureTool);
         return;
@@ -519,6 +532,8 @@ void DirectionWindow::OnClose() {
         return;
     }
     ForgetSceneChanges();
+    // The editors of the scene's sets go with its last window, before the sets do.
+    CloseChannelWindows();
     ClearDocument();
     WakeUpCursor();
     DestroyMdiChild(window);
@@ -647,6 +662,10 @@ void DirectionWindow::SetModified(bool changed) {
     ChoreographyChanged |= kChoreographyModified;
     ChoreographyChanged &= static_cast<std::uint8_t>(~kChoreographyFresh);
     GetChoreography()->Length = static_cast<std::int16_t>(std::lround(ComputeChoreographyLength()));
+}
+
+bool DirectionWindow::OwnsChannelWindow(View* channelWindow) {
+    return static_cast<ChannelWindow*>(channelWindow)->OwnerKind() == kKindDirection;
 }
 
 bool DirectionWindow::ShowsSameData(Window*) {

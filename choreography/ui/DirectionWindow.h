@@ -69,6 +69,8 @@ public:
     void RefreshPanels() override;
     void HidePanels() override;
     void WriteState(std::FILE* file) override;
+    // The channel editors the direction windows opened belong to all of them.
+    bool OwnsChannelWindow(View* channelWindow) override;
     void CaptureState(WindowStateRecord* record) override;
 
     // The figure dialog: the figure it adds becomes the selected figure.

@@ -53,6 +53,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::int16_t kWalkFrames = 30;
+constexpr int kCameraFocal = 1;
 constexpr int kCameraRed = 6;
 constexpr int kCameraGreen = 7;
 constexpr int kCameraBlue = 8;
@@ -388,7 +389,11 @@ bool WriteScene(const fs::path& folder, const String& figureName, const String& 
         return false;
     scene.Camera->path = dolly;
     scene.CameraTarget->path = aim;
+    // The lens closes in on the walker as it goes; frame 1 keeps the focal length a new
+    // camera has.
     const bool background =
+        SetChannelKey(scene.Camera, kCameraFocal, 1.0f, CameraDefaults[kCameraFocal]) &&
+        SetChannelKey(scene.Camera, kCameraFocal, static_cast<float>(kWalkFrames), 75.0f) &&
         SetChannelKey(scene.Camera, kCameraRed, 1.0f, 70.0f) &&
         SetChannelKey(scene.Camera, kCameraGreen, 1.0f, 110.0f) &&
         SetChannelKey(scene.Camera, kCameraBlue, 1.0f, 160.0f) &&

@@ -781,12 +781,64 @@ check_choreography_file() {
     wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
+# The README's way into a render: the sample scene opened in the camera's view, Photo chosen
+# in the render settings, the Render tool (`) and a drag over the view; a render window shows
+# the frames as they come and Esc stops it with the frames so far in samples/Targa.
 render_window_shown() {
     [[ -n "$(xdotool search --onlyvisible --name '^RENDER: ' 2>/dev/null || true)" ]]
 }
 
 render_window_gone() {
     ! render_window_shown
+}
+
+check_sample_render() {
+    step "the sample scene rendered"
+    local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho" targa="$scratch/$pass/samples/Targa"
+    # The sample scene joins the samples now: the figure dialog of the checks before lists the
+    # walker alone.
+    cp -r "$top/samples/walk.cho" "$top/samples/Strider" "$scratch/$pass/samples/"
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_until "the sample opens in the camera's view" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    wait_until "the walker is drawn" colour_shown "#00FFFF" 100
+    shot "sample-scene"
+    # Photo and Shadows in the render settings of Global Preferences, then OK.
+    local preferences dialog
+    open_render_settings
+    click_in_dialog "$dialog" 280 30 63
+    sleep 0.5
+    click_in_dialog "$dialog" 280 120 41
+    click_in_dialog "$dialog" 280 242 33
+    wait_until "OK closes the render settings" window_gone "Render Settings"
+    wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    xdotool key Escape
+    wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
+    read_frame_geometry
+    middle_x=$((frame_x + frame_width / 2))
+    middle_y=$((frame_y + frame_height / 2))
+    xdotool mousemove "$middle_x" "$middle_y" click 1
+    xdotool key grave
+    sleep 0.5
+    xdotool mousemove "$((middle_x - 60))" "$((middle_y - 40))" mousedown 1
+    xdotool mousemove "$((middle_x + 60))" "$((middle_y + 40))" mouseup 1
+    wait_until "the render window opens" render_window_shown
+    wait_until "the first frames are written" test -s "$targa/walk3.tga"
+    shot "sample-rendering"
+    xdotool key Escape
+    wait_until "Esc ends the render" render_window_gone
+    [[ "$(identify -format '%w %h' "$targa/walk1.tga")" == "320 240" ]] ||
+        fail "walk1.tga is not a 320 x 240 picture"
+    [[ ! -e "$targa/walk30.tga" ]] || fail "Esc did not stop the render"
+    convert "$targa/walk1.tga" "$shots/sample-walk1.png" 2>/dev/null || true
+    shot "sample-rendered"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the sample" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
 # How many pixels of the picture file are of a colour the expression of r, g and b (0 to 255)
@@ -967,14 +1019,8 @@ check_material_window() {
     wait_until "the scene's window comes back" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
     # Photo without anti-aliasing in the render settings of Global Preferences: Photo at
     # (16, 58), None at (112, 88), OK at (212, 26).
-    click_status_bar
-    xdotool key ctrl+g
-    wait_until "Global Preferences opens" window_shown "Global Preferences"
     local preferences
-    preferences=$(windows_named "Global Preferences")
-    click_in_dialog "$preferences" 244 211 75
-    wait_until "Render... opens the render settings" window_shown "Render Settings"
-    dialog=$(windows_named "Render Settings")
+    open_render_settings
     click_in_dialog "$dialog" 280 30 63
     sleep 0.3
     click_in_dialog "$dialog" 280 126 93
@@ -1021,6 +1067,19 @@ click_in_dialog() {
     xdotool click 1
 }
 
+# Global Preferences (Ctrl+G) and from it the render settings; their ids go into the
+# caller's preferences and dialog.
+open_render_settings() {
+    click_status_bar
+    xdotool key ctrl+g
+    wait_until "Global Preferences opens" window_shown "Global Preferences"
+    preferences=$(windows_named "Global Preferences")
+    # "Render..." at (186, 68), 50 x 14, in a dialog 244 units wide.
+    click_in_dialog "$preferences" 244 211 75
+    wait_until "Render... opens the render settings" window_shown "Render Settings"
+    dialog=$(windows_named "Render Settings")
+}
+
 settings_say() {
     grep -qx "$1" "$scratch/$pass/config/zentor/zentor.ini" 2>/dev/null
 }
@@ -1030,15 +1089,8 @@ settings_say() {
 # that opened it.
 check_render_settings() {
     step "the render and preview settings from Global Preferences"
-    click_status_bar
-    xdotool key ctrl+g
-    wait_until "Global Preferences opens" window_shown "Global Preferences"
     local preferences dialog
-    preferences=$(windows_named "Global Preferences")
-    # "Render..." at (186, 68), 50 x 14, in a dialog 244 units wide.
-    click_in_dialog "$preferences" 244 211 75
-    wait_until "Render... opens the render settings" window_shown "Render Settings"
-    dialog=$(windows_named "Render Settings")
+    open_render_settings
     if [[ -n "$wm_pid" ]]; then
         transient_for "$dialog" "$preferences" ||
             fail "Render Settings is not transient for Global Preferences"
@@ -1069,6 +1121,137 @@ check_render_settings() {
     wait_until "Global Preferences has the keyboard again" focused "$preferences"
     xdotool key Escape
     wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
+}
+
+# The width of the cyan figure drawn right of x in a screenshot: the columns with more than
+# a few of its pixels, so that a stray point of another drawing does not count.
+figure_width() {
+    local file=$1 left=$2 columns
+    columns=$(($(identify -format "%w" "$file") - left))
+    convert "$file" -crop "+$left+60" +repage -fill black +opaque "#00FFFF" \
+        -fill white -opaque "#00FFFF" -colorspace gray -scale "${columns}x1!" -depth 8 txt:- |
+        awk -F'[()]' 'NR > 1 && $2 + 0 > 3 { n++ } END { print n + 0 }'
+}
+
+# The geometry of the window with the title: x, y, width and height of its client.
+client_geometry() {
+    local id
+    id=$(windows_named "$1" | head -1)
+    xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# The sample scene's channel editor: F3 opens it, Type Figure and its X Scale channel take
+# two keys from the Add tool, the walker is twice as wide at frame 10 and back to its width
+# when Ctrl+Z takes the key away, Ctrl+Y brings it back, and after Ctrl+S the scene opened
+# again has the keys and its editor where it stood.
+check_channel_editor() {
+    step "the channel editor of the sample scene"
+    local samples="$scratch/$pass/samples"
+    cp "$top/samples/walk.cho" "$samples/walk.cho"
+    cp -r "$top/samples/Strider" "$samples/Strider"
+    local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho"
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_until "the sample scene opens" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    wait_until "the walker is drawn" colour_shown "#00FFFF" 500
+    click_status_bar
+    xdotool key F3
+    wait_until "F3 opens the channel editor" window_shown "Direction Channel"
+    local editor
+    editor=$(windows_named "Direction Channel" | head -1)
+    shot "channel-editor"
+    # Out of the walker's way, and wide enough for ten frames and 200 values at the view a
+    # set never shown has: 31 pixels a frame and one a value.
+    xdotool windowsize "$editor" 520 480
+    xdotool windowmove "$editor" 0 500
+    sleep 1
+    local x y w h
+    read -r x y w h < <(client_geometry "Direction Channel")
+    # The menu bar takes the top 20 pixels; the Type box sits at (40, 3) below it.
+    xdotool mousemove "$((x + 100))" "$((y + 34))" click 1
+    sleep 0.5
+    xdotool key Down Down Down Down Return
+    sleep 0.5
+    # X Scale is the list's second line, at the right of the graph.
+    xdotool mousemove "$((x + w - 90))" "$((y + 20 + 27 + 21))" click 1
+    sleep 0.5
+    shot "channel-editor-figure"
+    # The graph's origin: 51 pixels in, 57 above the client's bottom; value 0 five above it.
+    local origin_x=$((x + 51)) origin_y=$((y + h - 57 - 5))
+    xdotool key a
+    xdotool mousemove "$origin_x" "$((origin_y - 100))" click 1
+    sleep 0.3
+    xdotool key a
+    xdotool mousemove "$((origin_x + 9 * 31))" "$((origin_y - 200))" click 1
+    sleep 0.5
+    shot "channel-editor-keys"
+    local step_key
+    for step_key in 1 2 3 4 5 6 7 8 9; do
+        xdotool key equal
+        sleep 0.2
+    done
+    sleep 1
+    shot "channel-editor-frame-10"
+    local wide narrow
+    import -window root "$scratch/wide.png"
+    wide=$(figure_width "$scratch/wide.png" 530)
+    xdotool key ctrl+z
+    sleep 1
+    import -window root "$scratch/narrow.png"
+    narrow=$(figure_width "$scratch/narrow.png" 530)
+    shot "channel-editor-undone"
+    [[ -n "$wide" && -n "$narrow" ]] || fail "no walker drawn at frame 10"
+    ((wide * 10 >= narrow * 17)) || fail "the walker is $wide pixels wide keyed, $narrow without"
+    xdotool key ctrl+y
+    sleep 1
+    import -window root "$scratch/wide.png"
+    (($(figure_width "$scratch/wide.png" 530) == wide)) || fail "Ctrl+Y did not bring the key back"
+    xdotool key ctrl+s
+    wait_until "Ctrl+S writes the keys" grep -q "^9 200 0$" "$samples/walk.cho"
+    local before
+    before=$(client_geometry "Direction Channel")
+    xdotool key alt+F4
+    wait_until "Alt+F4 closes the channel editor" window_gone "Direction Channel"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the saved scene" pixel_is "$middle_x" "$middle_y" "$workspace"
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for the scene again" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_until "the scene opens again" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    wait_until "the walker is drawn again" colour_shown "#00FFFF" 500
+    click_status_bar
+    xdotool key F3
+    wait_until "F3 opens the channel editor again" window_shown "Direction Channel"
+    sleep 1
+    [[ "$(client_geometry "Direction Channel")" == "$before" ]] ||
+        fail "the editor opened at $(client_geometry "Direction Channel"), not at $before"
+    read -r x y w h < <(client_geometry "Direction Channel")
+    xdotool mousemove "$((x + 100))" "$((y + 34))" click 1
+    sleep 0.5
+    xdotool key Down Down Down Down Return
+    sleep 1
+    shot "channel-editor-reopened"
+    editor=$(windows_named "Direction Channel" | head -1)
+    xdotool windowactivate "$editor" 2>/dev/null || true
+    xdotool key alt+F4
+    wait_until "the editor closes" window_gone "Direction Channel"
+    # Opening the editor marked the scene changed.
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "the sample scene asks to be saved" question_shown
+    local box
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    wait_until "the question has the keyboard" focused "$box"
+    xdotool key n
+    wait_until "Ctrl+F4 closes the sample scene" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
 start_display() {
@@ -1120,6 +1303,8 @@ check_script_without_figures
 check_character_window
 check_character_panels
 check_choreography_file
+check_sample_render
+check_channel_editor
 check_material_window
 step "exit with Alt+F4"
 exit_with_alt_f4

@@ -53,6 +53,14 @@ public:
                    std::int16_t, std::int16_t) override {
         boxes.push_back({left, top, right, bottom, pen, rop});
     }
+    void FillRect(std::int16_t left, std::int16_t top, std::int16_t right,
+                  std::int16_t bottom) override {
+        boxes.push_back({left, top, right, bottom, pen, rop});
+    }
+    void DrawText(std::int16_t, std::int16_t, std::int16_t, std::int16_t, const char*,
+                  TextAlign) override {}
+    void SetClipRect(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
+    void ClearClipRect() override {}
     int GetRop2() override { return rop; }
     void SetRop2(int mode) override { rop = mode; }
     std::uint32_t PenColor() override { return pen; }

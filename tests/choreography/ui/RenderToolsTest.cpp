@@ -49,6 +49,10 @@ TEST_F(RenderToolsTest, TheRenderToolRendersTheBandDraggedWithTheRightButton) {
     ClickTool(kRenderTool);
     EXPECT_EQ(ToolMode, 19);
     EXPECT_EQ(GetButtonCheck(ButtonBarWindow(), kRenderTool), 1);
+    // The status bar says what the tool does.
+    String help;
+    window->GetModeHelp(&help);
+    EXPECT_STREQ(help.CStr(), "L-Click to Render entire window, R-Click and drag for area.");
     seam::PressButton(window->window, 20, 30, seam::Button::Right);
     Pump();
     seam::MoveMouse(window->window, 70, 50);

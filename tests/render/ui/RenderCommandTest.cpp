@@ -26,10 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -160,14 +162,14 @@ TEST_F(RenderCommandTest, FramesOfTheMiniSizeCarryTheirStampedNumbers) {
     EXPECT_EQ(Identify(frame), "80 60");
     const std::string rgb = Rgb(frame);
     ASSERT_EQ(rgb.size(), 80u * 60 * 3);
-    // m = 3: the text's white lies in the band from row 3 to 18 and column 6 on.
+    // m = 3: the text's white lies in the band from row 3 to 18 and column 6 on (the walker's
+    // white lines may be anywhere, so only the band is counted).
     int white = 0;
-    int whiteOutside = 0;
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 80; ++x) {
+    for (int y = 3; y < 19; ++y)
+        for (int x = 6; x < 80; ++x) {
             const std::size_t i = static_cast<std::size_t>(y * 80 + x) * 3;
             if (rgb[i] == '\xff' && rgb[i + 1] == '\xff' && rgb[i + 2] == '\xff')
-                (y >= 3 && y < 19 && x >= 6 ? white : whiteOutside) += 1;
+                ++white;
         }
     EXPECT_GT(white, 20);
 }
@@ -223,13 +225,114 @@ TEST_F(RenderCommandTest, ClosingTheRenderWindowStopsAfterTheFrameWithTheFramesS
 
 TEST_F(RenderCommandTest, AResizedRenderWindowChangesNoFrame) {
     Range(1.0f, 3.0f);
-    pump.hook = [](int poll) {
+    win::RECT client{};
+    pump.hook = [&client](int poll) {
+        if (poll == 1 && GetRenderWindow() != nullptr)
+            win::GetClientRect(GetRenderWindow(), &client);
         if (poll == 2 && GetRenderWindow() != nullptr)
             win::MoveWindow(GetRenderWindow(), 10, 10, 300, 400, win::TRUE);
     };
     ASSERT_TRUE(RenderAnimation(window));
+    // The window was made with a client of the output's size.
+    EXPECT_EQ(client.right - client.left, 80);
+    EXPECT_EQ(client.bottom - client.top, 60);
     for (const char* name : {"shot1.tga", "shot2.tga", "shot3.tga"})
         EXPECT_EQ(Identify(out.path / name), "80 60") << name;
+}
+
+TEST_F(RenderCommandTest, AFrameRateOfNoneLeavesEveryFrameItsLength) {
+    const std::uint16_t rate = RenderFrameRate;
+    RenderFrameRate = 0;
+    const bool rendered = RenderAnimation(window);
+    RenderFrameRate = rate;
+    EXPECT_TRUE(rendered);
+    EXPECT_TRUE(std::isfinite(GetChoreography()->SecondsPerFrame));
+    EXPECT_GT(GetChoreography()->SecondsPerFrame, 0.0f);
+}
+
+// A step that does not advance renders every frame of the range once, in each output.
+TEST_F(RenderCommandTest, AStepOfNoneOrLessStepsByOneFrame) {
+    Range(1.0f, 2.0f);
+    GetChoreography()->OutputName = out.Stored("steps\\walk.tga");
+    for (const float step : {0.0f, -2.0f}) {
+        SCOPED_TRACE(step);
+        GetChoreography()->RenderStep = step;
+        OutputFormat = kOutputTga;
+        EXPECT_TRUE(RenderAnimation(window));
+        OutputFormat = kOutputDxf;
+        EXPECT_TRUE(RenderAnimation(window));
+        OutputFormat = kOutputQtm;
+        EXPECT_TRUE(RenderAnimation(window));
+        for (const char* name : {"walk1.tga", "walk2.tga", "walk1.dxf", "walk2.dxf", "walk.qtm"})
+            EXPECT_TRUE(fs::remove(out.path / "steps" / name)) << name;
+        EXPECT_TRUE(fs::is_empty(out.path / "steps"));
+    }
+    OutputFormat = kOutputTga;
+    GetChoreography()->RenderStep = 1.0f;
+}
+
+// The copy shows what the window shows, in the output's size.
+TEST(FrameRenderCopyTest, TheCopyIsFramedForTheOutput) {
+    const std::int16_t width = RenderWidth;
+    const std::int16_t height = RenderHeight;
+    const std::uint16_t mode = OutputSizeMode;
+    RenderWidth = 320;
+    RenderHeight = 240;
+    OutputSizeMode = 2;
+    ViewState window;
+    window.TakeClientRect(0, 0, 640, 480);
+    window.renderRight = 640;
+    window.renderBottom = 480;
+    window.zoom = 0.5f;
+    window.panX = 10.0f;
+    ViewState copy = window;
+    OutputFraming out = FrameRenderCopy(window, copy, false, 19);
+    EXPECT_EQ(out.width, 320);
+    EXPECT_EQ(out.height, 240);
+    EXPECT_FLOAT_EQ(copy.zoom, 0.25f);
+    EXPECT_EQ(copy.renderRight, 319);
+    EXPECT_EQ(copy.centreX, 160);
+    EXPECT_NEAR(copy.panX, 10.0f, 1.0f); // the rectangle's centre is the window's
+    // A band without width or height keeps the zoom rather than divide by 0.
+    for (const auto& [right, bottom] : {std::pair{0, 480}, std::pair{640, 0}}) {
+        window.renderRight = static_cast<std::int16_t>(right);
+        window.renderBottom = static_cast<std::int16_t>(bottom);
+        copy = window;
+        FrameRenderCopy(window, copy, false, 19);
+        EXPECT_TRUE(std::isfinite(copy.zoom));
+        EXPECT_GT(copy.zoom, 0.0f);
+    }
+    // The camera view: the output frame's scale, whatever the window's size; a client
+    // smaller than the frame's borders keeps the zoom.
+    window.renderRight = 640;
+    window.renderBottom = 480;
+    window.viewNumber = kViewCamera;
+    copy = window;
+    FrameRenderCopy(window, copy, false, 19);
+    EXPECT_NEAR(copy.zoom, 0.5f, 0.01f);
+    window.TakeClientRect(0, 0, 12, 9);
+    copy = window;
+    FrameRenderCopy(window, copy, false, 19);
+    EXPECT_TRUE(std::isfinite(copy.zoom));
+    // Selection in wireframe: the band's corner becomes the copy's origin.
+    OutputSizeMode = kOutputSizeSelection;
+    window.TakeClientRect(0, 0, 640, 480);
+    window.viewNumber = kViewTop;
+    window.renderLeft = 20;
+    window.renderTop = 30;
+    window.renderRight = 119;
+    window.renderBottom = 79;
+    copy = window;
+    out = FrameRenderCopy(window, copy, true, 19);
+    EXPECT_EQ(out.width, 100);
+    EXPECT_EQ(out.height, 50);
+    EXPECT_EQ(copy.renderLeft, 0);
+    EXPECT_EQ(copy.renderRight, 99);
+    EXPECT_FLOAT_EQ(copy.panX, window.panX - 20.0f / window.zoom);
+    EXPECT_FLOAT_EQ(copy.panY, window.panY + 30.0f / window.zoom);
+    RenderWidth = width;
+    RenderHeight = height;
+    OutputSizeMode = mode;
 }
 
 TEST_F(RenderCommandTest, TheDxfExportWritesAFileAFrameAndTheQtmExportOne) {
