@@ -1,6 +1,7 @@
 // The material window's commands, keys and mouse: the tools of its panels, its menu and its
 // keys all end in OnCommand; the mouse tools are the character window's.
 
+#include "action/ui/ChannelWindow.h"
 #include "app/ButtonBar.h"
 #include "app/Controls.h"
 #include "app/DialogLibrary.h"
@@ -121,6 +122,9 @@ void MaterialWindow::RunCommand(std::uint16_t command, std::uint16_t code, std::
     case kMaterialSaveCommand:
     case kMaterialSaveAsCommand:
         // Materials are read, never written.
+        return;
+    case kChannelPreferencesCommand:
+        RunChannelPreferences(FrameWindow());
         return;
     case kNewWindowCommand:
         if (OpenMaterialWindowWithView(root, currentFrame, kViewFront, false) == nullptr)
@@ -253,8 +257,7 @@ bool MaterialWindow::RunBarCommand(std::uint16_t command, std::uint16_t code) {
         }
         return true;
     case kMaterialChannelButton:
-        // TODO(channel editor): open "Material Channel" on the selected node's set with the
-        // five material rows, this window its owner.
+        ShowNodeChannel();
         return true;
     default:
         return false;

@@ -1,5 +1,6 @@
 #include "material/ui/MaterialWindow.h"
 
+#include "action/ui/ChannelWindow.h"
 #include "app/ButtonBar.h"
 #include "app/Controls.h"
 #include "app/MdiManagement.h"
@@ -12,6 +13,7 @@
 #include "figure/FigureExtents.h"
 #include "figure/Posing.h"
 #include "geometry/Segment.h"
+#include "material/MaterialChannelTypes.h"
 #include "material/MaterialKindChange.h"
 #include "material/MaterialNode.h"
 #include "material/MaterialRegistry.h"
@@ -30,6 +32,8 @@ namespace {
 constexpr std::uint16_t kMaterialTitle = 355;
 constexpr std::uint16_t kFirstViewName = 308;
 constexpr std::uint16_t kLowMemory = 3;
+constexpr std::uint16_t kTroubleOpeningChannel = 202;
+constexpr char kChannelTitle[] = "Material Channel";
 constexpr int kWindowMenuPosition = 3;
 // Cyan: red is the low byte.
 constexpr win::COLORREF kMaterialPen = 0xFFFF00;
@@ -65,8 +69,34 @@ int CloseOne(Window* object, void*) {
     return 1;
 }
 
+// The tree of the material window the channel editor's rows were handed.
+MaterialNode* OwnerTree(void* owner) {
+    auto* window = dynamic_cast<MaterialWindow*>(static_cast<View*>(owner));
+    return window != nullptr ? window->root : nullptr;
+}
+
 void InstallMaterialWindowHooks() {
     SetMaterialsFreedHook(CloseMaterialWindows);
+    SetMaterialOwnerTree(OwnerTree);
+}
+
+// Whether the change destroys the node whose set the editor shows.
+bool ShowsDestroyedSet(const ChannelWindow& editor, const MaterialKindChange& change) {
+    for (MaterialNode* n = change.node; n != nullptr; n = NextInMaterialTree(change.node, n))
+        if (KindChangeDestroys(change, n) && n->channels != nullptr && n->channels == editor.Set())
+            return true;
+    return false;
+}
+
+void CloseEditorsOfDestroyedSets(const MaterialKindChange& change) {
+    ForEachWindow(kKindChannel, nullptr, const_cast<MaterialKindChange*>(&change),
+                  [](Window* object, void* argument) {
+                      auto* editor = dynamic_cast<ChannelWindow*>(object);
+                      if (editor != nullptr && editor->OwnerKind() == kKindMaterial &&
+                          ShowsDestroyedSet(*editor, *static_cast<MaterialKindChange*>(argument)))
+                          editor->OnClose();
+                      return 1;
+                  });
 }
 
 // Every material window but the one given; with it last when asked.
@@ -187,6 +217,24 @@ void SetMaterialTitle(MaterialWindow& window) {
 
 void CloseMaterialWindows() {
     ForEachDocumentWindow(kKindMaterial, nullptr, nullptr, CloseOne);
+}
+
+void MaterialWindow::OnClose() {
+    CloseChannelWindows();
+    CharacterWindow::OnClose();
+}
+
+bool MaterialWindow::OwnsChannelWindow(View* channelWindow) {
+    auto* editor = dynamic_cast<ChannelWindow*>(channelWindow);
+    return editor != nullptr && editor->OwnerKind() == kKindMaterial && editor->FindOwner() == this;
+}
+
+void MaterialWindow::ShowNodeChannel() {
+    if (selected == nullptr || selected->ChannelTypeIndex() < 0 || selected->channels == nullptr)
+        return;
+    if (OpenChannelWindow(selected->channels, kChannelTitle, MaterialChannelTypes(),
+                          kMaterialChannelTypeCount, this) != 0)
+        MessageBoxById(kProductCaption, kTroubleOpeningChannel, kBoxInformation);
 }
 
 // ---- the document -----------------------------------------------------------------------
@@ -318,7 +366,7 @@ bool MaterialWindow::ApplyKindChange(MaterialKindChange& change) {
         }
         affected.push_back(a);
     }
-    // TODO(channel editor): close the channel editors on the sets the change destroys.
+    CloseEditorsOfDestroyedSets(change);
     for (Affected& a : affected)
         a.window->previews.DropDestroyed(change);
     MaterialNode* old = change.node;

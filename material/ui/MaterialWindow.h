@@ -50,6 +50,9 @@ public:
     void RefreshPanels() override;
     void HidePanels() override;
     void ViewChanged(std::uint16_t view) override;
+    // The channel editors this window opened go with it.
+    void OnClose() override;
+    bool OwnsChannelWindow(View* channelWindow) override;
     // A preview picked with the edit tool selects its node.
     void SelectionChanged() override;
 
@@ -65,6 +68,9 @@ public:
     bool ChangeSelectedKind(int row);
     // Lays the previews out again.
     void LayOutPreviews();
+    // Material Channel: the channel editor on the selected node's set, with the five kinds of
+    // node to switch between; nothing for a node without a row.
+    void ShowNodeChannel();
 
     // The tree's root, the selected node, the frames of the bar and the window's own frame.
     MaterialNode* root = nullptr;

@@ -898,8 +898,9 @@ preview_box() {
 # Attributes panel the checker opens in a material window as a tree of spheres; ] selects the
 # first child, its Red dragged to 255 turns the swatch red, and at frame 10 (+ nine times)
 # Red dragged to 0 keys it again; the ray-traced preview shows the spheres red at frame 1 and
-# not at frame 10, and so do the scene's frames 1 and 10 on the figure's body. The sample
-# scene gives the render its camera and its Targa output.
+# not at frame 10, F3 shows the Red curve in the channel editor, and the scene's frames 1 and
+# 10 show the keys on the figure's body. The sample scene gives the render its camera and its
+# Targa output.
 check_material_window() {
     step "the sample figure's material in a material window"
     local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho" targa="$scratch/$pass/samples/Targa"
@@ -950,6 +951,13 @@ check_material_window() {
     click_status_bar
     xdotool key bracketright
     wait_until "] selects the first child: the others are drawn unselected" colour_shown "$cyan" 500
+    # The middle of its sphere, the one drawn magenta, for the previews below: a small band
+    # keeps the tracing quick.
+    local box bx0 by0 bx1 by1
+    box=$(colour_box "$magenta")
+    [[ -n "$box" ]] || fail "no selected sphere to preview"
+    read -r bx0 by0 bx1 by1 <<<"$box"
+    box="$(((bx0 + bx1) / 2 - 50)) $(((by0 + by1) / 2 - 50)) $(((bx0 + bx1) / 2 + 50)) $(((by0 + by1) / 2 + 50))"
     # Red's scroll bar at (42, 92), 136 wide; the swatch at (8, 66), 46 x 22.
     local swatch_x=$((ax + 31)) swatch_y=$((ay + 77))
     wait_until "the child's swatch is black" pixel_is "$swatch_x" "$swatch_y" "$black"
@@ -975,10 +983,19 @@ check_material_window() {
     xdotool mouseup 1
     wait_until "Red dragged to 0 at frame 10 keys it black there" \
         pixel_is "$swatch_x" "$swatch_y" "$black"
-    # TODO(channel editor): F3 shows the Red curve through both keys.
+    # F3: the channel editor on the child's channels, Red the current one with its two keys.
+    click_status_bar
+    xdotool key F3
+    wait_until "F3 opens the material's channel editor" window_shown "Material Channel"
+    local editor
+    editor=$(windows_named "Material Channel" | head -1)
+    # Into the empty corner beside the root's sphere, clear of the children's.
+    xdotool windowmove "$editor" 0 "$((frame_y + 80))"
+    sleep 1
+    shot "material-channel"
 
     # The preview ray-traced: Shift and the Quick tool for its settings, Photo at (16, 29).
-    local tools tx ty dialog box
+    local tools tx ty dialog
     wait_until "the Tools panel shows" window_shown "Tools"
     tools=$(windows_named "Tools" | head -1)
     read -r tx ty <<<"$(client_origin "$tools")"
@@ -989,13 +1006,6 @@ check_material_window() {
     sleep 0.3
     xdotool key Return
     wait_until "OK closes them" window_gone "Preview Settings"
-    # The middle of the selected child's sphere, the one drawn magenta: a small band keeps the
-    # tracing quick.
-    box=$(colour_box "$magenta")
-    [[ -n "$box" ]] || fail "no selected sphere to preview"
-    local bx0 by0 bx1 by1
-    read -r bx0 by0 bx1 by1 <<<"$box"
-    box="$(((bx0 + bx1) / 2 - 50)) $(((by0 + by1) / 2 - 50)) $(((bx0 + bx1) / 2 + 50)) $(((by0 + by1) / 2 + 50))"
     preview_box "$box"
     shot "material-preview-frame-10"
     (($(box_pixels_where "$box" "r > 100 && g < 40 && b < 40") < 50)) ||

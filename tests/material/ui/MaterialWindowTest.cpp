@@ -2,7 +2,9 @@
 // Attributes panel, its previews, panels, keys and keying, its menu that writes nothing, and
 // windows on one tree that keep their own previews.
 
+#include "action/ChannelEditor.h"
 #include "action/ChannelSet.h"
+#include "action/ui/ChannelWindow.h"
 #include "app/DialogLibrary.h"
 #include "app/Notifications.h"
 #include "app/PanelPlacement.h"
@@ -20,6 +22,7 @@
 #include "material/ui/MaterialWindow.h"
 #include "choreography/ui/RenderDriver.h"
 #include "render/RenderSettings.h"
+#include "tests/action/ui/ChannelWindowTestSupport.h"
 #include "tests/figure/ui/CharacterTestSupport.h"
 #include "tests/base/PoolBudget.h"
 
@@ -55,6 +58,10 @@ std::vector<MaterialWindow*> MaterialWindows() {
         return 1;
     });
     return windows;
+}
+
+std::vector<ChannelWindow*> Editors() {
+    return OpenChannelEditors();
 }
 
 class MaterialWindowTest : public CharacterFixture {
@@ -418,6 +425,96 @@ TEST_F(MaterialWindowTest, AKindChangeWithoutMemoryChangesNoWindow) {
         ASSERT_NE(w->previews.PreviewOf(spherical->childB), nullptr);
         EXPECT_EQ(w->Draw(1), 1);
     }
+}
+
+TEST_F(MaterialWindowTest, F3OpensMaterialChannelOnTheSelectedNodeWithFiveTypes) {
+    MaterialWindow* window = EditChecker();
+    ASSERT_NE(window, nullptr);
+    window->SendCommand(kNewWindowCommand);
+    Pump();
+    auto* active = static_cast<MaterialWindow*>(ActiveWindowObject());
+    Key(active, win::VK_OEM_6);
+    MaterialNode* child = active->selected;
+    Scroll(kRedScroll, kScrollThumbTrack, 255);
+    ASSERT_TRUE(Editors().empty());
+    Key(active, win::VK_F1 + 2);
+    ASSERT_EQ(Editors().size(), 1u);
+    ChannelWindow* editor = Editors().back();
+    EXPECT_EQ(Title(editor), "Material Channel");
+    EXPECT_EQ(editor->Set(), child->channels);
+    EXPECT_EQ(editor->OwnerKind(), kKindMaterial);
+    EXPECT_EQ(editor->FindOwner(), active);
+    const win::HWND types = GetControl(editor->window, kChannelTypeBox);
+    ASSERT_EQ(win::SendMessage(types, win::CB_GETCOUNT, 0, 0), 5);
+    char text[32] = {};
+    win::SendMessage(types, win::CB_GETLBTEXT, 3, reinterpret_cast<win::LPARAM>(text));
+    EXPECT_STREQ(text, "Spherical");
+    EXPECT_EQ(editor->editor.typeIndex, kAttributeRow);
+    EXPECT_EQ(editor->editor.items.size(), 2u) << "the tree's two attribute nodes";
+
+    // The Red key moved in the editor: the window's panel shows it at once.
+    ControlPoint* key = child->channels->channels[0].firstKey;
+    ASSERT_NE(key, nullptr);
+    SelectChannelKey(editor->editor, key);
+    editor->editor.currentKey = key;
+    SetEditBoxText(editor->window, kChannelValueField, String("100"));
+    win::SendMessage(editor->window, win::WM_COMMAND,
+                     win::MAKEWPARAM(kChannelValueField, EditCommitCode), 0);
+    Pump();
+    EXPECT_EQ(ChannelValueAt(child->channels, 0, 1.0f), 100.0f);
+    EXPECT_EQ(Field(Panel(), kRedEdit), "100");
+    EXPECT_EQ(GetScrollBarPos(Panel(), kRedScroll), 100);
+    EXPECT_EQ(SwatchPixel(kMaterialColourSwatch), 0x000064u);
+
+    // Its window closed, the editor goes with it; the other window keeps none.
+    active->OnClose();
+    Pump();
+    EXPECT_TRUE(Editors().empty());
+    EXPECT_EQ(MaterialWindows().size(), 1u);
+}
+
+TEST_F(MaterialWindowTest, AKindChangeClosesTheEditorOfTheSetItDestroys) {
+    MaterialWindow* window = EditChecker();
+    ASSERT_NE(window, nullptr);
+    Key(window, win::VK_OEM_6);
+    Key(window, win::VK_F1 + 2);
+    ASSERT_EQ(Editors().size(), 1u);
+    seam::ChooseComboItem(GetControl(Panel(), kNodeTypeList), kSphericalRow);
+    Pump();
+    EXPECT_EQ(window->selected->Kind(), kSphericalNodeKind);
+    EXPECT_TRUE(Editors().empty());
+    // The spherical node has its own: F3 opens on it, as the third type.
+    Key(window, win::VK_F1 + 2);
+    ASSERT_EQ(Editors().size(), 1u);
+    EXPECT_EQ(Editors().back()->Set(), window->selected->channels);
+    EXPECT_EQ(Editors().back()->editor.typeIndex, kSphericalRow);
+    // Clearing the scene takes the windows and their editors first.
+    seam::AnswerMessageBox(win::IDNO);
+    window->SendCommand(kNewChoreographyCommand);
+    Pump();
+    seam::TakeShownMessageBoxes();
+    EXPECT_TRUE(Editors().empty());
+    EXPECT_TRUE(MaterialWindows().empty());
+}
+
+TEST_F(MaterialWindowTest, ANodeWithoutARowShowsItsNameOnly) {
+    // The body's first layer: a "default" constant material of the clay's values.
+    ASSERT_EQ(OpenMaterialWindow(body->layers->material), 0);
+    Pump();
+    auto* window = dynamic_cast<MaterialWindow*>(ActiveWindowObject());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Title(window), "MATERIAL: [Front] default");
+    EXPECT_EQ(ComboGetSelection(Panel(), kNodeTypeList), -1);
+    EXPECT_EQ(Field(Panel(), kNodeNameEdit), "default");
+    EXPECT_FALSE(seam::ShownByQt(GetControl(Panel(), kRedEdit)));
+    Key(window, win::VK_F1 + 2);
+    EXPECT_TRUE(Editors().empty());
+    // The type box converts it like any node: the body wears the new attribute node.
+    seam::ChooseComboItem(GetControl(Panel(), kNodeTypeList), kAttributeRow);
+    Pump();
+    EXPECT_EQ(window->root->Kind(), kAttributeNodeKind);
+    EXPECT_EQ(body->layers->material, window->root);
+    EXPECT_TRUE(seam::ShownByQt(GetControl(Panel(), kRedEdit)));
 }
 
 TEST_F(MaterialWindowTest, AQuickRenderTracesTheMaterialsAtTheWindowsFrame) {
