@@ -901,12 +901,31 @@ preview_box() {
 # not at frame 10, F3 shows the Red curve in the channel editor, and the scene's frames 1 and
 # 10 show the keys on the figure's body. The sample scene gives the render its camera and its
 # Targa output.
+# A key or click that comes while a window draws stops the drawing and is taken by it: after
+# each change, the material window's tree drawn whole again, the root's sphere and the second
+# child's cyan, before the next.
+tree_drawn_again() {
+    sleep 0.5
+    wait_until "$1" colour_shown "#00FFFF" 8000
+}
+
+escape_until_gone() {
+    local deadline=$((SECONDS + kTimeout))
+    while window_shown "$1"; do
+        ((SECONDS < deadline)) || fail "timed out: $2"
+        xdotool key Escape
+        sleep 2
+    done
+}
+
 check_material_window() {
     step "the sample figure's material in a material window"
     local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho" targa="$scratch/$pass/samples/Targa"
     local magenta="#FF00FF" cyan="#00FFFF" red="#FF0000" black="#000000"
-    [[ -e "$scratch/$pass/samples/walk.cho" ]] ||
-        cp -r "$top/samples/walk.cho" "$top/samples/Strider" "$scratch/$pass/samples/"
+    # The sample as stored: the channel editor's check saved keys into its copy.
+    mkdir -p "$scratch/$pass/samples/Strider"
+    cp "$top/samples/walk.cho" "$scratch/$pass/samples/"
+    cp -r "$top/samples/Strider/." "$scratch/$pass/samples/Strider/"
     rm -f "$targa"/walk*.tga
     click_status_bar
     xdotool key ctrl+o
@@ -968,13 +987,14 @@ check_material_window() {
     done
     xdotool mouseup 1
     wait_until "Red dragged to 255 turns the swatch red" pixel_is "$swatch_x" "$swatch_y" "$red"
+    tree_drawn_again "the tree is drawn again at Red 255"
     shot "material-red"
     click_status_bar
-    for _ in 1 2 3 4 5 6 7 8 9; do
+    local step_frame
+    for step_frame in 2 3 4 5 6 7 8 9 10; do
         xdotool key plus
-        sleep 0.2
+        tree_drawn_again "+ draws frame $step_frame"
     done
-    sleep 0.5
     xdotool mousemove "$((ax + 156))" "$((ay + 100))" mousedown 1
     for dx in 20 40 60 80 100 130 160; do
         xdotool mousemove "$((ax + 156 - dx))" "$((ay + 100))"
@@ -983,6 +1003,7 @@ check_material_window() {
     xdotool mouseup 1
     wait_until "Red dragged to 0 at frame 10 keys it black there" \
         pixel_is "$swatch_x" "$swatch_y" "$black"
+    tree_drawn_again "the tree is drawn again at Red 0"
     # F3: the channel editor on the child's channels, Red the current one with its two keys.
     click_status_bar
     xdotool key F3
@@ -1011,15 +1032,15 @@ check_material_window() {
     (($(box_pixels_where "$box" "r > 100 && g < 40 && b < 40") < 50)) ||
         fail "at frame 10 the first child renders red"
     click_status_bar
-    for _ in 1 2 3 4 5 6 7 8 9; do
+    for step_frame in 9 8 7 6 5 4 3 2 1; do
         xdotool key minus
-        sleep 0.2
+        tree_drawn_again "- draws frame $step_frame"
     done
-    wait_until "frame 1 draws the sphere again" colour_shown "$magenta" 500
     preview_box "$box"
     shot "material-preview-frame-1"
-    (($(box_pixels_where "$box" "r > 100 && g < 40 && b < 40") > 5000)) ||
-        fail "at frame 1 the first child does not render red"
+    # Red 255 at frame 1 only: at frame 2 it is 227, which the light takes below 210.
+    (($(box_pixels_where "$box" "r > 210 && g < 40 && b < 40") > 5000)) ||
+        fail "at frame 1 the first child does not render its keyed red"
 
     # Back in the scene: its frames from 1, until frame 10 is written.
     shown=$(program_windows_shown)
@@ -1034,10 +1055,13 @@ check_material_window() {
     click_in_dialog "$dialog" 280 30 63
     sleep 0.3
     click_in_dialog "$dialog" 280 126 93
+    sleep 0.5
+    shot "material-render-settings"
     click_in_dialog "$dialog" 280 242 33
     wait_until "OK closes the render settings" window_gone "Render Settings"
-    xdotool key Escape
-    wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
+    # The scene's window draws itself again for the new settings, and an Esc that comes while
+    # it draws is taken by the drawing: Esc until Global Preferences goes.
+    escape_until_gone "Global Preferences" "Esc closes Global Preferences"
     read_frame_geometry
     middle_x=$((frame_x + frame_width / 2))
     middle_y=$((frame_y + frame_height / 2))

@@ -182,6 +182,24 @@ TEST_F(MaterialWindowTest, EditOnTheCheckerSegmentOpensItsTreeOfPreviews) {
     SaveScreenshot(window, "material-window");
 }
 
+TEST_F(MaterialWindowTest, TheRootIsDrawnUnselectedOnceAChildIsSelected) {
+    MaterialWindow* window = EditChecker();
+    ASSERT_NE(window, nullptr);
+    const auto cyanAround = [window](Segment* segment) {
+        const auto [x, y] = JointPixel(window, segment);
+        const seam::Picture shown = Surface(window);
+        int cyan = 0;
+        for (int py = std::max(0, y - 40); py < std::min(shown.height, y + 40); ++py)
+            for (int px = std::max(0, x - 40); px < std::min(shown.width, x + 40); ++px)
+                cyan += shown.At(px, py) == 0xFFFF00 ? 1 : 0;
+        return cyan;
+    };
+    Key(window, win::VK_OEM_6);
+    ASSERT_EQ(window->selected, window->root->childA);
+    EXPECT_GT(cyanAround(window->previews.PreviewOf(window->root)), 20);
+    EXPECT_GT(cyanAround(window->previews.PreviewOf(window->root->childB)), 20);
+}
+
 TEST_F(MaterialWindowTest, AValueEditKeysAtTheWindowsFrameAndRepaintsTheSwatch) {
     MaterialWindow* window = EditChecker();
     ASSERT_NE(window, nullptr);
