@@ -99,6 +99,10 @@ public:
     // The status help string of one of its Attributes panel's controls: the control's id,
     // unless the window's panel uses the id of another kind's control for another thing.
     virtual std::uint16_t AttributesHelpId(std::uint16_t controlId);
+    // The pan mode's: whether Ctrl moves the view's template picture instead of the view (the
+    // windows with a picture say yes), and what follows a pan step.
+    virtual bool MovesTemplateWithCtrl();
+    virtual void PanChanged();
 
     void OnPaint() override;
     void OnSize() override;

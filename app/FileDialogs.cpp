@@ -18,7 +18,7 @@
 #include "platform/Message.h"
 #include "platform/Program.h"
 #include "platform/Window.h"
-#include "render/MoviePlayer.h"
+#include "render/ui/MoviePlayer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "platform/Dialog.h"
 #include "platform/Gdi.h"
 #include "platform/Window.h"
-#include "render/MoviePlayer.h"
+#include "render/ui/MoviePlayer.h"
 
 #include <cmath>
 #include <cstring>

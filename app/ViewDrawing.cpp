@@ -134,6 +134,8 @@ ViewDrawScope::ViewDrawScope(View& view)
     context.userAborted = UserAborted;
     context.renderOptions = RenderOptionsInUse(ToolMode);
     context.renderFlags = GetChoreography()->RenderFlags;
+    // The export writer a pass may have to take its output back from.
+    patches.mode = context.renderFlags;
     context.patches = &patches;
 }
 

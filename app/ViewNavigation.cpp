@@ -232,12 +232,19 @@ void DocumentView::PanButtonDown() {
     SetMouseAbortArmed(true);
 }
 
+bool DocumentView::MovesTemplateWithCtrl() {
+    return HasTemplateImage();
+}
+
+void DocumentView::PanChanged() {}
+
 void DocumentView::PanMouseMove() {
     const TemplatePlacement picture = PlacementOf(this);
-    if (CtrlHeld() && picture.offsetX != nullptr) {
+    if (CtrlHeld() && picture.offsetX != nullptr && MovesTemplateWithCtrl()) {
         MoveTemplateTo(Drag, zoom, picture, mouseX, mouseY);
     } else {
         PanTo(Drag, *this, mouseX, mouseY);
+        PanChanged();
     }
     Drag.panRedrawn = Draw(0);
 }

@@ -83,7 +83,7 @@ void ZoomByDrag(const NavigationDrag& drag, ViewState& view, std::int16_t x, flo
     }
 }
 
-void ZoomToBox(NavigationDrag& drag, ViewState& view) {
+void ZoomToBox(NavigationDrag& drag, ViewState& view, float centreShift) {
     if (drag.currentX < drag.startX1) {
         std::swap(drag.currentX, drag.startX1);
     }
@@ -94,8 +94,8 @@ void ZoomToBox(NavigationDrag& drag, ViewState& view) {
     const int dy = drag.currentY - drag.startY;
     const float middleX = static_cast<float>(drag.startX1 + drag.currentX) / 2.0f;
     const float middleY = static_cast<float>(drag.startY + drag.currentY) / 2.0f;
-    view.panX += (static_cast<float>(view.centreX) - middleX + kZoomBoxCentreShift) / view.zoom;
-    view.panY += (middleY - static_cast<float>(view.centreY) - kZoomBoxCentreShift) / view.zoom;
+    view.panX += (static_cast<float>(view.centreX) - middleX + centreShift) / view.zoom;
+    view.panY += (middleY - static_cast<float>(view.centreY) - centreShift) / view.zoom;
     if (dx == 0 && dy == 0) {
         return;
     }

@@ -71,9 +71,9 @@ void ZoomTemplateScale(NavigationDrag& drag, float& scale, std::int16_t x);
 // A plain drag scales the zoom by the square of the distances from the render rectangle's
 // left edge. The camera view's template scales with it.
 void ZoomByDrag(const NavigationDrag& drag, ViewState& view, std::int16_t x, float* templateScale);
-// Centres the view on the box and zooms so that its limiting side fills the view. A box
-// without width and height keeps the zoom.
-void ZoomToBox(NavigationDrag& drag, ViewState& view);
+// Centres the view on the box, shifted by the amount, and zooms so that its limiting side
+// fills the view. A box without width and height keeps the zoom.
+void ZoomToBox(NavigationDrag& drag, ViewState& view, float centreShift = kZoomBoxCentreShift);
 
 // ---- turn ---------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "choreography/DirectionAngles.h"
 #include "choreography/FixedPoints.h"
 #include "choreography/Path.h"
+#include "choreography/SceneObjects.h"
 
 #include <cctype>
 #include <cmath>
@@ -126,15 +127,23 @@ LightRecord* CreateLight(const String& name) {
         return nullptr;
     }
     ChoreographyRecord* scene = GetChoreography();
+    LightRecord* placeholder = nullptr;
     if (scene->Lights != nullptr && IsPlaceholderLight(scene->Lights)) {
-        LightRecord* placeholder = scene->Lights;
+        placeholder = scene->Lights;
         scene->Lights = placeholder->next;
-        FreeLight(placeholder);
     }
     LightRecord** tail = &scene->Lights;
     while (*tail != nullptr)
         tail = &(*tail)->next;
     *tail = light;
+    if (placeholder != nullptr) {
+        // Nothing may go on naming the light that made room.
+        if (SelectedLight == placeholder)
+            SelectedLight = light;
+        CloseChannelEditorsOf(placeholder->channels);
+        CloseChannelEditorsOf(placeholder->targetChannels);
+        FreeLight(placeholder);
+    }
     return light;
 }
 

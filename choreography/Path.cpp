@@ -181,22 +181,28 @@ bool MakeUniquePathName(Path* paths, Path* path) {
     }
 }
 
-bool RenamePath(Path* paths, Path* path, const String& name) {
+bool GiveUniquePathName(Path* paths, Path* path, const String& name, bool* renamed) {
+    *renamed = false;
     String unique = name;
     if (name.CStr() != nullptr && unique.CStr() == nullptr)
         return false;
-    if (!NameTaken(paths, path, unique)) {
-        path->name = unique;
-        return true;
-    }
-    do {
+    while (NameTaken(paths, path, unique)) {
         const std::size_t before = static_cast<std::size_t>(unique.Length());
         unique.Append("0");
         if (static_cast<std::size_t>(unique.Length()) == before)
             return false;
-    } while (NameTaken(paths, path, unique));
+        *renamed = true;
+    }
     path->name = unique;
-    GetUserInteraction().MessageById(kMessageCaption, kDuplicatePathName, kBoxInformation);
+    return true;
+}
+
+bool RenamePath(Path* paths, Path* path, const String& name) {
+    bool renamed = false;
+    if (!GiveUniquePathName(paths, path, name, &renamed))
+        return false;
+    if (renamed)
+        GetUserInteraction().MessageById(kMessageCaption, kDuplicatePathName, kBoxInformation);
     return true;
 }
 

@@ -57,6 +57,9 @@ float PathPositionAtFrame(Vector3& position, Vector3& direction, float frame, fl
 // Names the path "path" and the smallest number from 0 that no other path of the list has
 // (exact comparison). False, with the name as it was, when out of memory.
 bool MakeUniquePathName(Path* paths, Path* path);
+// Gives the path the name, "0" appended until no other path of the list has it; *renamed
+// tells whether it was. False, with the name as it was, when out of memory.
+bool GiveUniquePathName(Path* paths, Path* path, const String& name, bool* renamed);
 // Gives the path the name; a name another path has gets "0" appended until it is unique, and
 // the user is told (message 206).
 bool RenamePath(Path* paths, Path* path, const String& name);

@@ -1,7 +1,6 @@
 #include "choreography/SceneDrawing.h"
 
 #include "action/ChannelSet.h"
-#include "action/Selection.h"
 #include "base/Angles.h"
 #include "base/Matrix4x3.h"
 #include "choreography/Choreography.h"
@@ -411,31 +410,30 @@ bool DrawDirectionScene(SceneDrawing& drawing) {
     return complete;
 }
 
-void XorPathPointMarker(const ViewState& view, ViewCanvas& canvas, const ControlPoint* point) {
-    if (point == nullptr || (point->flags & kSelected) != 0)
+void XorPathMarker(const ViewState& view, ViewCanvas& canvas, const ControlPoint* point,
+                   int style) {
+    if (point == nullptr || (point->flags & kHidden) != 0)
         return;
     SetCurrentMatrix(view.viewMatrix);
-    DrawControlPointMarker(view, canvas, *point->position, kMarkerXorGreen);
+    DrawControlPointMarker(view, canvas, *point->position, style);
 }
 
-void XorSpansNextToPoint(const ViewState& view, ViewCanvas& canvas, const ControlPoint* point) {
-    if (point == nullptr)
-        return;
+void XorPathSpan(const ViewState& view, ViewCanvas& canvas, const ControlPoint* start) {
     SetCurrentMatrix(view.viewMatrix);
     ScopedRop xor_(canvas, kRopXorPen);
-    DrawSpanIfShown(view, canvas, point->prev);
-    DrawSpanIfShown(view, canvas, point);
+    DrawSpanIfShown(view, canvas, start);
 }
 
-void XorSpansNextToSelection(const ViewState& view, ViewCanvas& canvas,
-                             const SelectionEntry* selection) {
-    SetCurrentMatrix(view.viewMatrix);
-    ScopedRop xor_(canvas, kRopXorPen);
-    for (const SelectionEntry* e = selection; e != nullptr; e = e->next) {
-        const ControlPoint* p = e->point;
-        // A span between two selected points is drawn once, from its start.
-        if (p->prev != nullptr && (p->prev->flags & kSelected) == 0)
-            DrawSpanIfShown(view, canvas, p->prev);
-        DrawSpanIfShown(view, canvas, p);
-    }
+void ViewsPathFeedback::AddView(const ViewState& view, ViewCanvas& canvas) {
+    views.push_back({&view, &canvas});
+}
+
+void ViewsPathFeedback::XorMarker(const ControlPoint* point, int style) {
+    for (const Shown& shown : views)
+        XorPathMarker(*shown.view, *shown.canvas, point, style);
+}
+
+void ViewsPathFeedback::XorSpan(const ControlPoint* start) {
+    for (const Shown& shown : views)
+        XorPathSpan(*shown.view, *shown.canvas, start);
 }

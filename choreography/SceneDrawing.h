@@ -9,8 +9,10 @@
 
 #include "base/Vector3.h"
 #include "base/ViewState.h"
+#include "choreography/PathEditing.h"
 
 #include <cstdint>
+#include <vector>
 
 class Figure;
 class ViewCanvas;
@@ -18,7 +20,6 @@ struct ChoreographyRecord;
 struct ControlPoint;
 struct LightRecord;
 struct SegmentDrawContext;
-struct SelectionEntry;
 
 inline constexpr std::uint32_t kFigureColour = 0xFFFF00; // cyan
 inline constexpr std::uint32_t kConeColour = 0xFF00FF;   // magenta
@@ -75,9 +76,24 @@ void DrawCameraCone(const ViewState& view, ViewCanvas& canvas, const Choreograph
 // A circle in the view's plane z = 0 as 48 straight pieces.
 void DrawViewCircle(const ViewState& view, ViewCanvas& canvas, float x, float y, float radius);
 
-// The editing operations' XOR drawing in one view: the current point's marker (nothing when
-// it is selected), and the spans next to one point or to every selected point.
-void XorPathPointMarker(const ViewState& view, ViewCanvas& canvas, const ControlPoint* point);
-void XorSpansNextToPoint(const ViewState& view, ViewCanvas& canvas, const ControlPoint* point);
-void XorSpansNextToSelection(const ViewState& view, ViewCanvas& canvas,
-                             const SelectionEntry* selection);
+// The path edits' exclusive-or drawing in one view, with the view matrix made current: a
+// path point's marker in a style of the spline drawing, and the span from a point to its
+// next point (nothing for a hidden point or an end), in the canvas's pen.
+void XorPathMarker(const ViewState& view, ViewCanvas& canvas, const ControlPoint* point, int style);
+void XorPathSpan(const ViewState& view, ViewCanvas& canvas, const ControlPoint* start);
+
+// The path edits' feedback in views, each drawn on its canvas: the direction windows on their
+// own, the tests and the benchmark on memory surfaces.
+class ViewsPathFeedback : public PathFeedback {
+public:
+    void AddView(const ViewState& view, ViewCanvas& canvas);
+    void XorMarker(const ControlPoint* point, int style) override;
+    void XorSpan(const ControlPoint* start) override;
+
+private:
+    struct Shown {
+        const ViewState* view;
+        ViewCanvas* canvas;
+    };
+    std::vector<Shown> views;
+};

@@ -23,10 +23,6 @@ constexpr float kShortestScene = 30.0f;
 
 ChannelEditorClose editorClose = nullptr;
 
-void CloseEditorsOf(const ChannelSet* set) {
-    if (editorClose != nullptr && set != nullptr)
-        editorClose(set);
-}
 
 // The frame of the latest key of the set and its chain.
 float LastKeyOfSet(const ChannelSet* set) {
@@ -90,6 +86,11 @@ void SetChannelEditorClose(ChannelEditorClose close) {
     editorClose = close;
 }
 
+void CloseChannelEditorsOf(const ChannelSet* set) {
+    if (editorClose != nullptr && set != nullptr)
+        editorClose(set);
+}
+
 void RemoveLight(LightRecord** list, LightRecord* light) {
     for (LightRecord** link = list; *link != nullptr; link = &(*link)->next) {
         if (*link == light) {
@@ -99,8 +100,8 @@ void RemoveLight(LightRecord** list, LightRecord* light) {
     }
     if (SelectedLight == light)
         SelectedLight = nullptr;
-    CloseEditorsOf(light->channels);
-    CloseEditorsOf(light->targetChannels);
+    CloseChannelEditorsOf(light->channels);
+    CloseChannelEditorsOf(light->targetChannels);
     FreeLight(light);
 }
 
@@ -148,6 +149,18 @@ void FreeSceneFigures(Figure** list) {
     *list = nullptr;
 }
 
+void FreeSceneItems(ChoreographyRecord& record) {
+    FreeSceneFigures(&record.Figures);
+    FreeChannelSet(&record.Camera, PoolFreeScene);
+    FreeChannelSet(&record.CameraTarget, PoolFreeScene);
+    while (record.Lights != nullptr) {
+        LightRecord* light = record.Lights;
+        record.Lights = light->next;
+        FreeLight(light);
+    }
+    FreePaths(&record.Paths);
+}
+
 void ClearSceneRecord() {
     ChoreographyRecord* scene = GetChoreography();
     ClearLoadedActions();
@@ -155,15 +168,7 @@ void ClearSceneRecord() {
     ClearLoadedSpines();
     FreeAllFixedPoints();
     ClearPointSelection(&PathPointSelection);
-    FreeSceneFigures(&scene->Figures);
-    FreeChannelSet(&scene->Camera, PoolFreeScene);
-    FreeChannelSet(&scene->CameraTarget, PoolFreeScene);
-    while (scene->Lights != nullptr) {
-        LightRecord* light = scene->Lights;
-        scene->Lights = light->next;
-        FreeLight(light);
-    }
-    FreePaths(&scene->Paths);
+    FreeSceneItems(*scene);
     FreeSnapshotList(&SnapshotList);
     FreeKeptWindowBlocks();
     SelectedPath = nullptr;

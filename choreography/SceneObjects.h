@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class Figure;
+struct ChannelSet;
+struct ChoreographyRecord;
 struct LightRecord;
 
 // The camera set when the scene has none, one light named "LIGHT" (which becomes the
@@ -20,6 +22,8 @@ void SelectLightByIndex(int n);
 // The channel editor's close of every editor window showing a set, before the set goes.
 using ChannelEditorClose = void (*)(const void* set);
 void SetChannelEditorClose(ChannelEditorClose close);
+// Closes every channel editor window showing the set, before the set goes.
+void CloseChannelEditorsOf(const ChannelSet* set);
 
 using FigureVisitor = void (*)(void* context, Figure* figure, int depth, int id);
 // Calls the visitor with every figure of the tree in pre-order, depth 0 at the roots.
@@ -35,5 +39,7 @@ float ComputeChoreographyLength();
 // camera and target sets, the lights and the paths, the snapshots and the kept window blocks;
 // the selection becomes empty.
 void ClearSceneRecord();
+// Frees the record's figures, camera and target sets, lights and paths, leaving it empty.
+void FreeSceneItems(ChoreographyRecord& record);
 // Frees a figure list with everything each figure holds, sub-figures first.
 void FreeSceneFigures(Figure** list);

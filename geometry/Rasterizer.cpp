@@ -2,7 +2,6 @@
 
 #include "base/MessagePump.h"
 #include "choreography/Light.h"
-#include "geometry/DxfExport.h"
 #include "geometry/Patch.h"
 #include "geometry/Segment.h"
 #include "material/ImagePixel.h"
@@ -663,9 +662,11 @@ bool RasterizePatch(ViewState& view, ViewOutput& output, const RasterPatch& patc
     return true;
 }
 
-bool RasterOutput::DxfWriteFace(const Vector3& a, const Vector3& b, const Vector3& c,
-                                const Vector3& d) {
-    return ::DxfWriteFace(a, b, c, d);
+bool RasterOutput::OutputMark(std::size_t* mark) {
+    if ((mode & (kEmitDxf | kEmitObj)) != 0)
+        return ExportPatchOutput::OutputMark(mark);
+    *mark = 0;
+    return false;
 }
 
 bool RasterOutput::RasterizePatch(const RasterPatch& patch) {

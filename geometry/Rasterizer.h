@@ -8,6 +8,7 @@
 // highlights when asked, and the surface's ambiance.
 
 #include "base/ViewState.h"
+#include "geometry/ModelExport.h"
 #include "geometry/PatchOutput.h"
 
 #include <cstdint>
@@ -19,17 +20,17 @@ bool RasterizePatch(ViewState& view, ViewOutput& output, const RasterPatch& patc
                     std::uint16_t options);
 
 // Where EmitSegmentPatches sends a shaded draw of a segment into a view: the sub-patches
-// go to the rasterizer. The caller sets currentMatrix to the view's matrix after the
-// segment's.
-class RasterOutput : public PatchOutput {
+// go to the rasterizer. While a scene is exported frame by frame or at one frame, its faces,
+// quads and patches go to the open DXF, OBJ or RIB file, as a model's export sends them. The
+// caller sets currentMatrix to the view's matrix after the segment's.
+class RasterOutput : public ExportPatchOutput {
 public:
     RasterOutput(ViewState& view, ViewOutput& output, std::uint16_t options)
         : view(view), output(output), options(options) {}
 
     bool RasterizePatch(const RasterPatch& patch) override;
-    // While a render exports its frames to DXF, the faces go to the open file.
-    bool DxfWriteFace(const Vector3& a, const Vector3& b, const Vector3& c,
-                      const Vector3& d) override;
+    // Only an export's output can be taken back; a drawing that ran out of memory fails.
+    bool OutputMark(std::size_t* mark) override;
 
 private:
     ViewState& view;

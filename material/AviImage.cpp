@@ -4,7 +4,7 @@
 #include "base/MessagePump.h"
 #include "material/ImageInput.h"
 #include "material/ImageRows.h"
-#include "render/AviFrames.h"
+#include "render/avi/AviFrames.h"
 
 #include <memory>
 #include <vector>

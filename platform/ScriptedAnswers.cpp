@@ -13,6 +13,7 @@ struct Answers {
     std::deque<std::optional<COLORREF>> colours;
     std::vector<ShownMessageBox> shown;
     std::vector<std::string> unanswered;
+    std::vector<std::vector<std::string>> started;
 };
 
 Answers& TheAnswers() {
@@ -76,6 +77,14 @@ void NoteUnanswered(std::string what) {
 
 std::vector<std::string> TakeUnanswered() {
     return std::exchange(TheAnswers().unanswered, {});
+}
+
+void NoteStartedProgram(std::vector<std::string> arguments) {
+    TheAnswers().started.push_back(std::move(arguments));
+}
+
+std::vector<std::vector<std::string>> TakeStartedPrograms() {
+    return std::exchange(TheAnswers().started, {});
 }
 
 void ForgetScriptedAnswers() {

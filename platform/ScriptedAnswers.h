@@ -44,6 +44,10 @@ std::vector<ShownMessageBox> TakeShownMessageBoxes();
 // What had to end without a scripted answer: "dialog <name>", "message box <text>".
 void NoteUnanswered(std::string what);
 std::vector<std::string> TakeUnanswered();
+// The programs that would have been started, each by its argument vector (the program
+// first), while answers are scripted.
+void NoteStartedProgram(std::vector<std::string> arguments);
+std::vector<std::vector<std::string>> TakeStartedPrograms();
 void ForgetScriptedAnswers();
 
 } // namespace win::detail

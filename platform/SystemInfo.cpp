@@ -158,11 +158,11 @@ BOOL OpenInMediaPlayer(LPCSTR file) {
     std::string path = HostPath(file);
     if (path.empty())
         return FALSE;
+    char program[] = "xdg-open";
     if (detail::AnswersScripted()) {
-        detail::NoteUnanswered("media player " + path);
+        detail::NoteStartedProgram({program, path});
         return TRUE;
     }
-    char program[] = "xdg-open";
     char* arguments[] = {program, path.data(), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0)

@@ -63,8 +63,8 @@ BOOL FlushFontCache();
 
 // Starts the desktop's media player on the file (a stored name), without a shell: the
 // desktop's opener with the file as its one argument; it is not waited for. FALSE when it
-// could not be started. While a test scripts its answers nothing is started: the file is
-// noted among the unanswered ("media player <path>").
+// could not be started. While a test scripts its answers nothing is started: the argument
+// vector is noted among the started programs.
 BOOL OpenInMediaPlayer(LPCSTR file);
 
 } // namespace win

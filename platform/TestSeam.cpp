@@ -256,6 +256,10 @@ std::vector<std::string> TakeUnanswered() {
     return detail::TakeUnanswered();
 }
 
+std::vector<std::vector<std::string>> TakeStartedPrograms() {
+    return detail::TakeStartedPrograms();
+}
+
 void ForgetAnswers() {
     ForgetScriptedAnswers();
 }

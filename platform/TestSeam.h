@@ -66,6 +66,9 @@ using detail::ShownMessageBox;
 std::vector<ShownMessageBox> TakeShownMessageBoxes();
 // What had no answer: "dialog <name>", "message box <text>", "colour dialog".
 std::vector<std::string> TakeUnanswered();
+// The programs started since the last call while answers were on, which are not really
+// started: each argument vector, the program first.
+std::vector<std::vector<std::string>> TakeStartedPrograms();
 void ForgetAnswers();
 
 // The window manager's side. Tests run without one (the offscreen platform has none); a

@@ -3,6 +3,7 @@
 #include "base/Dib.h"
 #include "base/Files.h"
 #include "base/Memory.h"
+#include "render/AviOutput.h"
 #include "render/RayTraceFrame.h"
 #include "render/RenderErrors.h"
 #include "render/RenderSettings.h"
@@ -134,10 +135,11 @@ bool WriteFrameTga(const String& name, int frame, const std::uint8_t* dib, float
     return FinishTgaFile(handle, noKeyColour, pixelAspect, 24, 0) && written;
 }
 
-bool OutputFrame(const String& name, int frame, const std::uint8_t* dib, float pixelAspect) {
+bool OutputFrame(const String& name, int frame, const std::uint8_t* dib, float pixelAspect,
+                 const OutputRun& run) {
     if (OutputFormat == kOutputTga)
         return WriteFrameTga(name, frame, dib, pixelAspect);
-    return false;
+    return WriteAviFrame(frame, run.startFrame, run.endFrame, run.step, RenderFrameRate, name, dib);
 }
 
 std::int16_t LoadTempTga(std::uint8_t* dib, int width, int height) {

@@ -29,15 +29,22 @@ private:
     std::uint8_t* block = nullptr;
 };
 
-// The output formats of the render command that this writes; the others (the movie formats)
-// come with the movie writer, and until then OutputFrame refuses them.
 // Writes the frame as the numbered file of the name (NumberedFileName with the frame), an
 // existing one replaced: a run-length encoded TGA of 24 bits of the bitmap's width and
 // height, every row of the bitmap from the top, no key colour, the pixel aspect given. False
 // when it cannot be written.
 bool WriteFrameTga(const String& name, int frame, const std::uint8_t* dib, float pixelAspect);
-// The frame in the output format of the render settings.
-bool OutputFrame(const String& name, int frame, const std::uint8_t* dib, float pixelAspect);
+// The frames of a render run, in whole frames, as the movie writer counts them.
+struct OutputRun {
+    int startFrame = 1;
+    int endFrame = 1;
+    int step = 1;
+};
+// The frame in the output format of the render settings: a numbered TGA file, else the next
+// frame of the run's AVI stream (at RenderFrameRate), which opens at the start frame and
+// closes after the last.
+bool OutputFrame(const String& name, int frame, const std::uint8_t* dib, float pixelAspect,
+                 const OutputRun& run);
 
 // The ray tracer's work file of a frame of width x height into the bitmap, alpha dropped: 0;
 // 111 when the file cannot be opened, is not the 32-bit uncompressed picture of that size,

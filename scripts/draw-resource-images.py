@@ -645,6 +645,51 @@ def sculpt_faces():
     return faces
 
 
+# ---- the direction window's button faces --------------------------------------------
+
+
+def target_rings(cx, cy, r):
+    return [ring(cx, cy, r, 0.8), segment(cx - r - 2, cy, cx + r + 2, cy, 0.6),
+            segment(cx, cy - r - 2, cx, cy + r + 2, 0.6)]
+
+
+def sun(cx, cy, r, reach):
+    rays = []
+    for k in range(8):
+        a = math.radians(45 * k)
+        rays.append(segment(cx + (r + 1.2) * math.cos(a), cy + (r + 1.2) * math.sin(a),
+                            cx + reach * math.cos(a), cy + reach * math.sin(a), 0.6))
+    return [disc(cx, cy, r)] + rays
+
+
+def stick_man(cx, top, height):
+    head = height * 0.22
+    neck = top + 2 * head
+    hip = top + height * 0.62
+    return [ring(cx, top + head, head, 0.7), segment(cx, neck, cx, hip, 0.8),
+            segment(cx - height * 0.28, neck + height * 0.12, cx + height * 0.28, neck + height * 0.12, 0.7),
+            segment(cx, hip, cx - height * 0.22, top + height, 0.8),
+            segment(cx, hip, cx + height * 0.22, top + height, 0.8)]
+
+
+def direction_faces():
+    """Sizes and layers of the faces only the direction window has."""
+    small = (22, 20)
+    return {
+        20710: (24, 22, lines([polygon([(9, 5.5), (9, 16.5), (17.5, 11)])])),
+        20757: (32, 31, lines(curve([(4, 25), (12, 8), (28, 16)])) + outlined(pin(13, 20))),
+        20762: (32, 31, lines([segment(5, 5, 5, 26, 0.7), segment(5, 26, 28, 26, 0.7)] +
+                              curve([(7, 22), (14, 0), (27, 12)])) +
+                outlined([point_box(7, 22), point_box(27, 12)])),
+        20770: small + (outlined([box(4, 6, 14, 14), polygon([(14, 10), (19, 6.5), (19, 13.5)])]),),
+        20771: small + (lines(target_rings(11, 10, 5)),),
+        20772: small + (lines(sun(11, 10, 3, 7.5)),),
+        20773: small + (lines(target_rings(9, 11, 4.5) + sun(18, 4, 1.4, 3.2)),),
+        20774: small + (lines(stick_man(11, 2, 16)),),
+        20775: small + (lines(target_rings(9, 11, 4.5) + stick_man(18, 1.5, 8)),),
+    }
+
+
 # ---- the character window's cursors and button faces ------------------------------------
 
 
@@ -934,7 +979,9 @@ def main():
                 22,
                 button_face(glyph, state),
             )
-    for number, (width, height, layers) in sculpt_faces().items():
+    faces = dict(sculpt_faces())
+    faces.update(direction_faces())
+    for number, (width, height, layers) in faces.items():
         for offset, state in ((0, "normal"), (4000, "pressed"), (8000, "disabled")):
             write_png(
                 os.path.join(ROOT, "bitmaps", "%d.png" % (number + offset)),

@@ -22,6 +22,9 @@ packages=(
     # the installer: deflate for its extractor, zip to pack the distribution (unzip lists it),
     # the font cache it refreshes and the checker of the menu entries it writes
     zlib1g-dev zip unzip fontconfig desktop-file-utils
+    # movies: compressed AVI output and reading, the preview's decoding, and the tools the
+    # tests check the written files with
+    libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
     # the check of the running program on a real X server, and its screenshots
     xvfb openbox xdotool x11-utils imagemagick
 )

@@ -23,6 +23,7 @@
 #include "figure/FigureFile.h"
 #include "figure/SegmentTree.h"
 #include "figure/ui/CharacterWindow.h"
+#include "render/ui/MoviePlayer.h"
 
 #include "platform/Dialog.h"
 #include "platform/Message.h"
@@ -54,6 +55,10 @@ constexpr std::uint16_t kFigureFilter = 366;
 constexpr std::uint16_t kFigureDoesNotExist = 280;
 constexpr std::uint16_t kNewFigureName = 520;
 constexpr std::uint16_t kLowMemory = 3;
+
+// The movie device's notification of a play that ended, and its code for one that finished.
+constexpr win::UINT kMovieNotify = 0x3B9;
+constexpr win::WPARAM kMovieFinished = 1;
 
 constexpr std::uint8_t kNewFigureBits =
     kFigureAttributesChanged | kFigureFileChanged | kFigureRepose;
@@ -159,15 +164,23 @@ void AddNew(win::HWND dialog) {
     name.StripExtension();
     String path = Joined(Joined(SceneFolder(), name.CStr()), name.CStr());
     path.Append(".fig");
-    if (FileExists(path.CStr()) &&
-        MessageBoxById(kProductCaption, kFileExistsPrompt, kBoxOkCancel) != kAnswerYes)
-        return;
+    if (FileExists(path.CStr())) {
+        // OK takes the figure file as it stands.
+        if (MessageBoxById(kProductCaption, kFileExistsPrompt, kBoxOkCancel) != kAnswerYes)
+            return;
+    } else {
+        MakePathDirectories(path.CStr());
+    }
     Add(dialog, path);
 }
 
 void Browse(win::HWND dialog) {
     String name;
-    if (PromptOpenFileName(dialog, kOpenFigureTitle, kFigureFilter, &name, "fig", "FIG") == 0)
+    const std::int16_t chosen =
+        PromptOpenFileName(dialog, kOpenFigureTitle, kFigureFilter, &name, "fig", "FIG");
+    // The file dialog's own preview closed the movie device.
+    OpenMoviePlayer();
+    if (chosen == 0)
         return;
     if (!FileExists(name.CStr())) {
         MessageBoxById(kProductCaption, kFigureDoesNotExist, kBoxInformation);
@@ -197,11 +210,7 @@ win::LONG_PTR Command(win::HWND dialog, const WinMessage& message) {
         Browse(dialog);
         return 1;
     case kShowPreviewButton:
-        run->showPreview = !run->showPreview;
-        WriteIniSwitch("GLOBAL", "ShowPreviewFiles", run->showPreview);
-        if (!run->showPreview)
-            StopPreviewMovie();
-        DrawFilePreview(dialog, run->previewName, run->showPreview, kPreviewPane);
+        ToggleShowPreview(dialog, &run->showPreview, run->previewName, kPreviewPane);
         return 1;
     case kHelpButton:
         if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
@@ -240,7 +249,13 @@ win::LONG_PTR AddCharacterDialog(win::HWND dialog, win::UINT message, win::WPARA
     WinMessage packed{dialog, message, wParam, lParam};
     switch (message) {
     case win::WM_INITDIALOG:
+        OpenMoviePlayer();
         Start(dialog);
+        return 1;
+    case kMovieNotify:
+        // A preview movie that played to its end plays again from its start.
+        if (wParam == kMovieFinished)
+            PlayMovie(0, false);
         return 1;
     case win::WM_COMMAND:
         return Command(dialog, packed);
@@ -252,6 +267,7 @@ win::LONG_PTR AddCharacterDialog(win::HWND dialog, win::UINT message, win::WPARA
         return 1;
     case win::WM_DESTROY:
         StopPreviewMovie();
+        MciCloseAviDevice();
         EnableAllWindows();
         return 0;
     default:

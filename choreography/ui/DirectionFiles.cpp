@@ -4,6 +4,7 @@
 #include "app/DocumentWindowState.h"
 #include "app/FileDialogs.h"
 #include "app/MdiManagement.h"
+#include "app/MessageBoxes.h"
 #include "base/CLocale.h"
 #include "base/Ini.h"
 #include "base/Projects.h"
@@ -12,10 +13,18 @@
 #include "choreography/ChoreographyFile.h"
 #include "choreography/DirectionPrefs.h"
 #include "choreography/FigureList.h"
+#include "choreography/SceneCommands.h"
+#include "choreography/SceneObjects.h"
 #include "choreography/WindowBlocks.h"
 #include "choreography/WindowState.h"
 #include "choreography/ui/DirectionWindow.h"
+#include "choreography/ui/RenderDriver.h"
 #include "figure/ui/CharacterWindow.h"
+#include "geometry/DxfExport.h"
+#include "geometry/ObjExport.h"
+#include "geometry/QtmExport.h"
+#include "geometry/RibExport.h"
+#include "render/ui/RenderCommand.h"
 #include "render/RenderSettings.h"
 #include "sculpt/ui/SculptWindow.h"
 
@@ -123,6 +132,59 @@ bool MakeRestoredWindow(DirectionWindow* window, const WindowPlacementValues& p)
     return true;
 }
 
+constexpr std::uint16_t kTroubleSavingDxf = 60;
+constexpr std::uint16_t kTroubleSavingRib = 501;
+constexpr std::uint16_t kTroubleSavingObj = 502;
+constexpr std::uint16_t kTroubleSavingQtm = 1644;
+constexpr std::uint16_t kTroubleSavingKup = 1650;
+constexpr std::uint32_t kExportDxf = 0x40;
+constexpr std::uint32_t kExportRib = 0x80;
+constexpr std::uint32_t kExportObj = 0x100;
+
+// One export format: its writer opened for the frame, the render flags the scene's draw
+// hands its segments over with, its writer closed, and its failure message.
+struct ExportFormat {
+    const char* extension;
+    bool (*open)(const String& name, std::int16_t frame);
+    std::uint32_t flags;
+    bool (*close)();
+    void (*abandon)();
+    std::uint16_t trouble;
+};
+
+bool OpenQtmForFrame(const String& name, std::int16_t frame) {
+    if (!QtmOpenFrame(name, frame))
+        return false;
+    // A one-frame dump: the frame's header makes the writer add the surfaces.
+    QtmWriteFrame();
+    return true;
+}
+
+const ExportFormat kExportFormats[] = {
+    {"dxf", DxfOpen, kExportDxf, DxfClose, DxfAbandon, kTroubleSavingDxf},
+    {"rib", RibOpen, kExportRib, RibClose, RibAbandon, kTroubleSavingRib},
+    {"obj", ObjOpen, kExportObj, ObjWriteAndClose, ObjAbandon, kTroubleSavingObj},
+    {"qtm", OpenQtmForFrame, kRenderExportQtm | kRenderExporting, QtmClose, QtmAbandon,
+     kTroubleSavingQtm},
+};
+
+const ExportFormat* FormatOf(const String& extension) {
+    for (const ExportFormat& format : kExportFormats)
+        if (std::strcmp(extension.CStr() != nullptr ? extension.CStr() : "", format.extension) == 0)
+            return &format;
+    return nullptr;
+}
+
+// The name with the extension of the file type the dialog chose.
+String WithExtension(const String& name, const char* extension) {
+    if (extension[0] == '\0')
+        return name;
+    String named = name.WithoutExtension();
+    named.Append(".");
+    named.Append(extension);
+    return named;
+}
+
 } // namespace
 
 bool OpenChoreographyIntoWindow(DirectionWindow* window) {
@@ -202,6 +264,72 @@ bool NameNewChoreography() {
         break;
     }
     scene->OutputName = output;
+    return true;
+}
+
+std::int16_t ImportChoreography(DirectionWindow* window) {
+    ChoreographyRecord* scene = GetChoreography();
+    String name = scene->FileName;
+    if (PromptOpenFileNameFromFrame(kImportChoreographyTitle, kImportChoreographyFilter, &name,
+                                    "cho", "CHO") == 0)
+        return kImportCancelled;
+    // The scene's own names stay relative to its own folder.
+    const String* base = GetBaseDirectory();
+    const String baseDirectory = base != nullptr ? *base : String();
+    ChoreographyRecord imported;
+    TemplateSettings templates[kRotoscopeRecords];
+    std::uint32_t flags = DirectionDisplayFlags;
+    const bool read = LoadChoreographyFile(name, imported, templates,
+                                           &templates[kDirectionRotoscopes], nullptr, &flags,
+                                           kReadSettings | kReadScene);
+    SetBaseDirectory(baseDirectory);
+    if (!read) {
+        FreeSceneItems(imported);
+        return kImportFailed;
+    }
+    SnoozeCursor();
+    DirectionDisplayFlags = flags & ~kUnsavedDisplayFlags;
+    DirectionDisplayFlags |= kDirectionAxisLimits;
+    LayoutCameraFrame(window);
+    MergeImportedScene(*scene, imported);
+    EnsureFigureChannelSets(scene->Figures);
+    window->SetModified(true);
+    WakeUpCursor();
+    return kImported;
+}
+
+bool ExportChoreography(DirectionWindow* window) {
+    ChoreographyRecord* scene = GetChoreography();
+    String name = scene->FileName;
+    char extension[kFileExtensionBufferSize] = "dxf";
+    if (PromptSaveFileName(kExportChoreographyTitle, kExportChoreographyFilter, &name, extension,
+                           nullptr, kSaveText) == 0)
+        return false;
+    name = WithExtension(name, extension);
+    const String chosen = name.ExtensionPart();
+    if (std::strcmp(chosen.CStr() != nullptr ? chosen.CStr() : "", "kup") == 0) {
+        if (ExportPathText(*scene, name))
+            return true;
+        MessageBoxById(kProductCaption, kTroubleSavingKup, kBoxInformation);
+        return false;
+    }
+    const ExportFormat* format = FormatOf(chosen);
+    if (format == nullptr)
+        return false;
+    const auto frame = static_cast<std::int16_t>(CurrentFrame);
+    if (!format->open(name, frame)) {
+        MessageBoxById(kProductCaption, format->trouble, kBoxInformation);
+        return false;
+    }
+    SnoozeCursor();
+    DrawSceneForExport(window, format->flags, true);
+    const bool written = format->close();
+    WakeUpCursor();
+    window->Draw(0);
+    if (!written) {
+        MessageBoxById(kProductCaption, format->trouble, kBoxInformation);
+        return false;
+    }
     return true;
 }
 

@@ -28,6 +28,8 @@
 #include "choreography/FixedPoints.h"
 #include "choreography/Light.h"
 #include "choreography/Path.h"
+#include "choreography/PathEditing.h"
+#include "choreography/PathSelection.h"
 #include "choreography/RenderFrame.h"
 #include "choreography/SceneDrawing.h"
 #include "choreography/SceneObjects.h"
@@ -66,50 +68,32 @@
 ::TemplateImage CameraTemplateImage;
 ::TemplateImage DirectionTemplateImages[6];
 bool NoDirectionWindowRestored = false;
-std::int16_t PendingUndoKind = 0;
 
 namespace {
 
-constexpr std::uint16_t kNewCommand = 1998;
-constexpr std::uint16_t kNewButton = 10701;
-constexpr std::uint16_t kOpenCommand = 1996;
-constexpr std::uint16_t kOpenButton = 10702;
-constexpr std::uint16_t kSaveCommand = 1994;
-constexpr std::uint16_t kSaveButton = 10703;
-constexpr std::uint16_t kSaveAsCommand = 1992;
-constexpr std::uint16_t kNewWindowCommand = 1630;
-constexpr std::uint16_t kPreferencesCommand = 1602;
-constexpr std::uint16_t kSnapshotCommand = 1965;
-constexpr std::uint16_t kGlobalCommand = 1968;
-constexpr std::uint16_t kExitCommand = 1990;
-constexpr std::uint16_t kCloseCommand = 1632;
-constexpr std::uint16_t kCloseAllCommand = 1988;
-constexpr std::uint16_t kTileCommand = 1986;
-constexpr std::uint16_t kTileVerticallyCommand = 1985;
-constexpr std::uint16_t kCascadeCommand = 1984;
-constexpr std::uint16_t kArrangeIconsCommand = 1982;
-constexpr std::uint16_t kContentsCommand = 1974;
-constexpr std::uint16_t kUsingHelpCommand = 1972;
-constexpr std::uint16_t kAboutCommand = 1980;
-constexpr std::uint16_t kHelpModeCommand = 9987;
-constexpr std::uint16_t kEditTool = 10750;
-constexpr std::uint16_t kEditFigureTool = 10760;
-constexpr std::uint16_t kFigureTool = 10774;
-constexpr std::uint16_t kScriptCommand = 1626;
-constexpr std::uint16_t kFixPointTool = 10757;
-constexpr std::uint16_t kChannelTool = 10762;
-constexpr std::uint16_t kNoFigures = 519;
-constexpr std::uint16_t kPreviewTool = 10720;
+constexpr std::int16_t kToolsPanelWidth = 62;
+constexpr std::int16_t kToolsPanelHeight = 168;
+constexpr std::int16_t kInfoPanelWidth = 107;
+constexpr std::int16_t kInfoPanelHeight = 211;
+constexpr std::int16_t kAttributesPanelWidth = 188;
+constexpr std::int16_t kAttributesPanelHeight = 427;
+constexpr std::int16_t kHideToolsText = 260;
+constexpr std::int16_t kShowToolsText = 261;
+constexpr std::int16_t kHideInfoText = 262;
+constexpr std::int16_t kShowInfoText = 263;
+constexpr std::int16_t kHideAttributesText = 510;
+constexpr std::int16_t kShowAttributesText = 511;
+constexpr std::uint16_t kToolsPanelCommand = 1978;
+constexpr std::uint16_t kInfoPanelCommand = 1976;
+constexpr std::uint16_t kAttributesPanelCommand = 1634;
+
 constexpr std::uint16_t kRenderTool = 10721;
 constexpr std::uint16_t kUnrecognizableFile = 269;
-
 constexpr std::uint16_t kDirectionTitle = 302;
 constexpr std::uint16_t kFirstViewName = 308;
 constexpr std::uint16_t kTroubleSaving = 193;
 constexpr std::uint16_t kChoreographyPromptStart = 247;
 constexpr std::uint16_t kChangedPromptEnd = 271;
-constexpr std::uint16_t kCantOpenFigureWindow = 134;
-constexpr std::uint16_t kNoFigureSelected = 245;
 
 constexpr std::uint16_t kModeHelpStart = 400;
 constexpr std::uint16_t kLowMemoryMessage = 3;
@@ -118,50 +102,9 @@ constexpr std::int16_t kResultWindowNotCreated = 106;
 constexpr std::int16_t kResultOutOfMemory = 107;
 constexpr std::int16_t kResultCannotLoad = 109;
 constexpr std::int16_t kResultNoFile = 111;
-constexpr std::int16_t kUndoMove = 1;
-constexpr std::int16_t kUndoAdd = 3;
 constexpr std::int16_t kToolModeEdit = 11;
-constexpr std::uint8_t kChoreographyFresh = 0x8;
 constexpr float kNewZoom = 0.25f;
-constexpr std::uint8_t kTrackNormally = 1;
-constexpr std::uint16_t kF2 = win::VK_F1 + 1;
-constexpr std::uint16_t kF3 = win::VK_F1 + 2;
-
-constexpr std::uint16_t kMouseHeldHere = 0x10;
-constexpr std::int16_t kToolModePermanentAdd = 2;
-
-bool RightOrShiftHeld() {
-    return (MouseKeyState & (kMouseRight | kMouseShift)) != 0;
-}
-
-// Draw-button styles: a push button, and the mode buttons, the first of a group first.
-constexpr std::uint32_t kPushStyle = kStyleMomentary;
-constexpr std::uint32_t kModeStyle = 0xc;
-constexpr std::uint32_t kFirstModeStyle = 0x2000c;
-
-ControlSpec ButtonSpec(std::uint16_t id, std::uint16_t face, std::int16_t x, std::uint32_t style) {
-    ControlSpec spec{};
-    spec.className = DrawButtonClassName();
-    spec.id = id;
-    spec.bitmapOrValue = face;
-    spec.x = x;
-    spec.y = 3;
-    spec.width = 24;
-    spec.height = 22;
-    spec.style = style;
-    return spec;
-}
-
-bool SceneChanged() {
-    return (ChoreographyChanged & kChoreographyModified) != 0 ||
-           AnyFigureChanged(GetChoreography()->Figures);
-}
-
-// The scene ends with its last direction window: nothing is asked again afterwards.
-void ForgetSceneChanges() {
-    ChoreographyChanged &= static_cast<std::uint8_t>(~kChoreographyModified);
-    ClearFiguresChanged(GetChoreography()->Figures);
-}
+constexpr std::uint8_t kChoreographyFresh = 0x8;
 
 void NewChoreographyDefaults(DirectionWindow* window) {
     window->SetDefaultView();
@@ -217,285 +160,36 @@ int FindFirstDirection(Window* object, void* found) {
     return 0;
 }
 
-void ShowHelp(bool (*show)(std::uint16_t)) {
-    if (!show(kHelpFileNameId)) {
-        ShowHelpFailure();
-    }
-}
-
 } // namespace
 
-ControlSpec* DirectionButtonBarTable() {
-    // The room between Save and Preview is the navigation tools' and the view list's.
-    static ControlSpec table[] = {
-        ButtonSpec(kNewButton, 20006, 4, kPushStyle),
-        ButtonSpec(kOpenButton, 20009, 27, kPushStyle),
-        ButtonSpec(kSaveButton, 20013, 50, kPushStyle),
-        ButtonSpec(kPreviewTool, 20125, 244, kFirstModeStyle),
-        ButtonSpec(kRenderTool, 20131, 267, kModeStyle),
-    };
-    for (std::size_t i = 0; i < std::size(table); ++i) {
-        // The class name carries the instance, which a new start of the program may change.
-        table[i].className = DrawButtonClassName();
-        table[i].next = i + 1 < std::size(table) ? &table[i + 1] : nullptr;
-    }
-    return &table[0];
+bool SceneChanged() {
+    return (ChoreographyChanged & kChoreographyModified) != 0 ||
+           AnyFigureChanged(GetChoreography()->Figures);
+}
+
+void ForgetSceneChanges() {
+    ChoreographyChanged &= static_cast<std::uint8_t>(~kChoreographyModified);
+    ClearFiguresChanged(GetChoreography()->Figures);
 }
 
 DirectionWindow::DirectionWindow() {
     kind = kKindDirection;
     std::snprintf(menuName, sizeof menuName, "%s", "MenuDirect");
     windowMenuIndex = 2;
-}
-
-void DirectionWindow::OnCommand(WinMessage* message) {
-    RunCommandMessage(message, [this](std::uint16_t command, std::uint16_t) { RunCommand(command); });
-}
-
-void DirectionWindow::RunCommand(std::uint16_t command) {
-    if (ToolMode == kToolModeHelp) {
-        ShowCommandHelp(command);
-        return;
-    }
-    switch (command) {
-    case kNewCommand:
-    case kNewButton:
-        // The new scene is named when it is first saved.
-        if (SceneChanged() && !CanClose()) {
-            return;
-        }
-        ForgetSceneChanges();
-        NewChoreography();
-        ChoreographyChanged |= kChoreographyFresh;
-        return;
-    case kOpenCommand:
-    case kOpenButton:
-        if (SceneChanged() && !CanClose()) {
-            return;
-        }
-        ForgetSceneChanges();
-        if (OpenChoreography() == 0) {
-            ChoreographyChanged |= kChoreographyFresh;
-        }
-        return;
-    // A save that fails leaves the scene as changed as it was: an untouched one is not asked
-    // about later, a changed one still is.
-    case kSaveCommand:
-    case kSaveButton:
-        if (!SaveChoreography()) {
-            MessageBoxById(kProductCaption, kTroubleSaving, kBoxInformation);
-        }
-        return;
-    case kSaveAsCommand:
-        if (!SaveChoreographyAs()) {
-            MessageBoxById(kProductCaption, kTroubleSaving, kBoxInformation);
-        }
-        return;
-    case kNewWindowCommand:
-        NewDirectionWindow();
-        return;
-    case kChannelPreferencesCommand:
-        RunChannelPreferences(window);
-        return;
-    case kChannelTool:
-        ShowItemChannel(this);
-        return;
-    case kPreferencesCommand:
-        RunDialog(FrameWindow(), PreferencesDlgProc, "DlgDirectPrefs");
-        return;
-    case kSnapshotCommand:
-        RunDialog(FrameWindow(), SnapshotDlgProc, "DlgSnapShot");
-        return;
-    case kGlobalCommand:
-        RunDialog(FrameWindow(), GlobalSettingsDlgProc, "DlgGlobalSettings");
-        return;
-    case kExitCommand:
-        CloseFrameWindow();
-        return;
-    case kCloseCommand:
-        OnClose();
-        return;
-    case kCloseAllCommand:
-        if (SceneChanged() && !CanClose()) {
-            return;
-        }
-        ForgetSceneChanges();
-        CloseAllDocumentWindows();
-        return;
-    case kTileCommand:
-        TileMdiChildrenHorizontally();
-        return;
-    case kTileVerticallyCommand:
-        TileMdiChildrenVertically();
-        return;
-    case kCascadeCommand:
-        CascadeMdiChildren();
-        return;
-    case kArrangeIconsCommand:
-        ArrangeMdiIcons();
-        return;
-    case kContentsCommand:
-        ShowHelp(ShowHelpContents);
-        return;
-    case kUsingHelpCommand:
-        ShowHelp(ShowHelpOnHelp);
-        return;
-    case kAboutCommand:
-        ShowAboutBox();
-        return;
-    case kHelpModeCommand:
-        EnterHelpMode();
-        return;
-    case kEditTool:
-        UncheckToolButtons(kEditTool);
-        SetDocumentWindowsCursor(0, "WakeUp");
-        ToolMode = kToolModeEdit;
-        return;
-    case kPreviewTool:
-        if (!RightOrShiftHeld()) {
-            UncheckToolButtons(kPreviewTool);
-            SetDocumentWindowsCursor(0, "Quick");
-            ToolMode = kToolModePreviewArea;
-            return;
-        }
-        RunDialog(FrameWindow(), QuickRenderSettingsDlgProc, "DlgQuickRenderSettings");
-        if (ToolMode != kToolModePreviewArea)
-            UncheckButton(ButtonBarWindow(), kPreviewTool);
-        return;
-    case kRenderTool:
-        if (!RightOrShiftHeld()) {
-            UncheckToolButtons(kRenderTool);
-            for (const std::uint16_t kind : {kKindDirection, kKindSkeletal, kKindMuscle, kKindSpine})
-                SetDocumentWindowsCursor(kind, "Render");
-            ToolMode = kToolModeRenderArea;
-            return;
-        }
-        UncheckButton(ButtonBarWindow(), kRenderTool);
-        RunDialog(FrameWindow(), RenderSettingsDlgProc, "DlgRenderSettings");
-        return;
-    case kEditFigureTool:
-        EditSelectedFigure();
-        return;
-    case kFigureTool:
-        AddFigure();
-        return;
-    case kScriptCommand:
-        if (GetChoreography()->Figures == nullptr) {
-            MessageBoxById(kProductCaption, kNoFigures, kBoxInformation);
-            return;
-        }
-        RunDialog(FrameWindow(), ActionListDlgProc, "DlgActionList");
-        SetModified(true);
-        return;
-    case kFixPointTool:
-        if (SelectedPath == nullptr || CurrentPathPoint == nullptr) {
-            return;
-        }
-        if (RunDialog(FrameWindow(), FixControlPointDlgProc, "DlgFrameFixCP") == 1) {
-            ApplyFixedControlPoints();
-            SetModified(true);
-        }
-        return;
-    default:
-        return;
-    }
-}
-
-// Paths come with the scene's paths: until then a figure joins the scene on none.
-void DirectionWindow::AddFigure() {
-    Figure* figure = RunAddCharacterDialog(this);
-    if (figure == nullptr)
-        return;
-    SelectedFigure = figure;
-    figure->trackingMode = kTrackNormally;
-    Draw(0);
-    SetModified(true);
-}
-
-void DirectionWindow::EditSelectedFigure() {
-    if (SelectedFigure == nullptr) {
-        MessageBoxById(kProductCaption, kNoFigureSelected, kBoxInformation);
-        return;
-    }
-    if (OpenCharacterWindow(SelectedFigure, CurrentFrame) != 0)
-        MessageBoxById(kProductCaption, kCantOpenFigureWindow, kBoxInformation);
-}
-
-void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
-    if ((MouseKeyState & kMouseCtrl) != 0) {
-        switch (virtualKey) {
-        case 'L':
-            SendCommand(kScriptCommand);
-            return;
-        case 'H':
-            SendCommand(kSnapshotCommand);
-            return;
-        case 'P':
-            SendCommand(kPreferencesCommand);
-            return;
-        default:
-            if (virtualKey >= '1' && virtualKey <= '9') {
-                RecallSnapshot(virtualKey - '1');
-                return;
-            }
-            break;
-        }
-    }
-    switch (virtualKey) {
-    case 'Q':
-        CheckButton(ButtonBarWindow(), kPreviewTool);
-        SendCommand(kPreviewTool);
-        return;
-    case win::VK_OEM_3:
-        CheckButton(ButtonBarWindow(), kRenderTool);
-        SendCommand(kRenderTool);
-        return;
-    case win::VK_ESCAPE:
-        if (ToolMode == kToolModeHelp) {
-            LeaveHelpMode();
-            return;
-        }
-        SendCommand(kEditTool);
-        return;
-    case kF2:
-        SendCommand(kEditFigureTool);
-        return;
-    case kF3:
-        SendCommand(kChannelTool);
-        return;
-    case win::VK_F6:
-        SendCommand(kFigureTool);
-        return;
-    default:
-        return;
-    }
-}
-
-void DirectionWindow::OnButtonDown() {
-    MouseKeyState |= kMouseHeldHere;
-    buttonHeld = true;
-    win::SetCapture(window);
-    if (ToolMode == kToolModeRenderArea || ToolMode == kToolModePreviewArea)
-        BeginRubberBand();
-}
-
-void DirectionWindow::OnMouseMove() {
-    if (!buttonHeld || (MouseKeyState & kMouseHeldHere) == 0)
-        return;
-    if (ToolMode == kToolModeRenderArea || ToolMode == kToolModePreviewArea)
-        TrackRubberBand();
-}
-
-void DirectionWindow::OnButtonUp() {
-    win::ReleaseCapture();
-    const bool held = buttonHeld;
-    buttonHeld = false;
-    if (held && (ToolMode == kToolModeRenderArea || ToolMode == kToolModePreviewArea))
-        EndRubberBand();
-    MouseKeyState &= static_cast<std::uint16_t>(~kMouseHeldHere);
-    // Every tool of this window but the permanent add lasts one drag.
-    if (ToolMode != kToolModePermanentAdd && win::IsWindow(window))
-        SendCommand(kEditTool);
+    // The controls are made afresh each time the panels show; see ShowPanels.
+    toolsPanel = PanelSpec{nullptr,           kToolsPanelWidth,  kToolsPanelHeight,
+                           kHideToolsText,    kShowToolsText,    kToolsPanelCommand,
+                           kToolsPanelCommand};
+    infoPanel = PanelSpec{nullptr,          kInfoPanelWidth,  kInfoPanelHeight,
+                          kHideInfoText,    kShowInfoText,    kInfoPanelCommand,
+                          kInfoPanelCommand};
+    attributesPanel = PanelSpec{nullptr,
+                                kAttributesPanelWidth,
+                                kAttributesPanelHeight,
+                                kHideAttributesText,
+                                kShowAttributesText,
+                                kAttributesPanelCommand,
+                                kAttributesPanelCommand};
 }
 
 void DirectionWindow::ClearDocument() {
@@ -587,57 +281,15 @@ int DirectionWindow::Draw(int) {
 }
 
 int DirectionWindow::RecordUndo(int kind) {
-    PendingUndoKind = static_cast<std::int16_t>(kind);
-    if (kind != kUndoMove) {
-        return 1;
-    }
-    for (SelectionEntry* e = PathPointSelection.First(); e != nullptr; e = e->next) {
-        const ControlPoint* p = e->point;
-        e->savedPosition = *p->position;
-        e->savedFlags = p->flags;
-        const float bias[6] = {p->alphaIn,  p->gammaIn,  p->magnitudeIn,
-                               p->alphaOut, p->gammaOut, p->magnitudeOut};
-        std::copy(std::begin(bias), std::end(bias), e->savedBias);
-    }
+    RecordPathUndo(static_cast<std::int16_t>(kind));
     return 1;
 }
 
 int DirectionWindow::Undo() {
-    if (PendingUndoKind == kUndoMove) {
-        for (SelectionEntry* e = PathPointSelection.First(); e != nullptr; e = e->next) {
-            ControlPoint* p = e->point;
-            ControlPoint* bottom = p;
-            while (bottom->attachedBelow != nullptr) {
-                bottom = bottom->attachedBelow;
-            }
-            for (ControlPoint* q = bottom; q != nullptr; q = q->attachedTo) {
-                *q->position = e->savedPosition;
-            }
-            p->flags = static_cast<std::uint16_t>(e->savedFlags);
-            p->alphaIn = e->savedBias[0];
-            p->gammaIn = e->savedBias[1];
-            p->magnitudeIn = e->savedBias[2];
-            p->alphaOut = e->savedBias[3];
-            p->gammaOut = e->savedBias[4];
-            p->magnitudeOut = e->savedBias[5];
-        }
-        for (SelectionEntry* e = PathPointSelection.First(); e != nullptr; e = e->next) {
-            ComputeTangents(e->point);
-        }
-        RefreshSiblingViews(0);
-    } else if (PendingUndoKind == kUndoAdd && CurrentPathPoint != nullptr &&
-               SelectedPath != nullptr) {
-        ClearPointSelection(&PathPointSelection);
-        ControlPoint* point = CurrentPathPoint;
-        ForgetControlPoint(point);
-        Spline spline{SelectedPath->firstKey, nullptr};
-        DeleteControlPoint(&spline, point);
-        SelectedPath->firstKey = spline.first;
-        CurrentPathPoint = nullptr;
+    if (UndoPathEdit(*GetChoreography())) {
         SetModified(true);
         RefreshSiblingViews(0);
     }
-    PendingUndoKind = 0;
     return 1;
 }
 
@@ -716,23 +368,9 @@ float DirectionWindow::EndFrame() {
     return GetChoreography()->RenderEnd;
 }
 
-// The direction window's panels come with its commands; until then its button bar holds the
-// file tools and the render tools, and there are no other panels.
-void DirectionWindow::ShowPanels() {
-    buttonBar.controls = DirectionButtonBarTable();
-    CreateButtonBar();
-}
-
-void DirectionWindow::RefreshPanels() {
-    FillButtonBar();
-}
-
-void DirectionWindow::HidePanels() {
-    CloseButtonBar();
-}
-
 bool DirectionWindow::Create(int left, int top, int width, int height, int showCommand) {
     kind = kKindDirection;
+    SelectItemsOnSelectedPath(*GetChoreography());
     const win::HWND child =
         CreateMdiChild(DirectClassName(), "", left, top, width, height, showCommand);
     if (child == nullptr) {

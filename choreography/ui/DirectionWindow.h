@@ -2,14 +2,17 @@
 // The document window of the choreography. Every open scene has at least one; each shows the
 // one scene in a view of its own. It makes, opens, saves and clears the scene, asks to save a
 // changed scene before it goes, keeps its view in the choreography file's window block and in
-// snapshots, draws the scene, adds figures to it (F6) and opens character windows on them
-// (F2). New and Open are also answered by a temporary object without a window when no
-// document window is open.
+// snapshots, and draws the scene. Its commands, keys and mouse edit the scene's paths and put
+// the camera, lights and figures on them, change the view, step the frame, render, and
+// import, export and stretch the scene. New and Open are also answered by a temporary object
+// without a window when no document window is open.
 
 #include "app/DocumentView.h"
+#include "choreography/PathEditing.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 class Figure;
 struct WindowStateRecord;
@@ -19,26 +22,22 @@ extern ::TemplateImage CameraTemplateImage;
 extern ::TemplateImage DirectionTemplateImages[6];
 // Set while a file is opened and cleared by a direction window its window block reopens.
 extern bool NoDirectionWindowRestored;
-// The kind of the last recorded undo step: 1 points moved, 3 a point added.
-extern std::int16_t PendingUndoKind;
-
-// The button bar's control table: the file tools, Preview and Render.
-ControlSpec* DirectionButtonBarTable();
 
 class DirectionWindow : public DocumentView {
 public:
     DirectionWindow();
 
-    // A tool button's right click runs as its right action.
+    // The menu's commands and the panels' tools; a tool button's right click, or Shift, runs
+    // as its right action. In help mode every command shows its help instead.
     void OnCommand(WinMessage* message) override;
-    // The render and preview tools mark their area with a rubber band; at the button-up the
-    // area is rendered or previewed and the window returns to the edit tool.
+    // By the tool mode: path points added, picked, dragged and joined, bias dragged, the view
+    // zoomed, panned and turned, and the render or preview area marked. Every mode but the
+    // permanent add lasts one drag.
     void OnButtonDown() override;
     void OnMouseMove() override;
     void OnButtonUp() override;
-    // Ctrl+L opens the Script dialog, Ctrl+H the snapshots, Ctrl+P the preferences, Ctrl and a
-    // digit recalls that snapshot; Esc ends help mode, else returns to the edit tool; F2 edits
-    // the selected figure, F6 adds a figure.
+    // Most keys check a tool's button and send its command; Shift gives a tool its right
+    // action, Ctrl the menu's shortcuts.
     void OnKeyDown(std::uint16_t virtualKey) override;
     void OnSize() override;
     void ClearDocument() override;
@@ -50,6 +49,9 @@ public:
     int Draw(int hint) override;
     int Undo() override;
     int RecordUndo(int kind) override;
+    // The selected path points peaked or smoothed.
+    void PeakSelection() override;
+    void SmoothSelection() override;
     float* CurrentFramePtr() override;
     void InvalidateModel() override;
     int PrepareFrame(int frame, int force) override;
@@ -65,18 +67,56 @@ public:
     // into the back buffer, or the figures placed for the ray tracer with its tree built (or,
     // without build, moved). 0 when the figures could not be posed or the tree not built.
     int DrawFrame(int build) override;
+    // The view list, the render range and the frame.
+    void FillButtonBar() override;
+    // Edit, Add and Hide show the mode and the hidden points; Peak or Smooth the current point.
+    void FillToolsPanel() override;
+    // The selected path's name, the axis limits and the bias mode.
+    void FillInfoPanel() override;
+    // The button bar, then the Tools, Info and Attributes panels that were open.
     void ShowPanels() override;
     void RefreshPanels() override;
+    // Remembers which panels were open for the next time, then closes them.
     void HidePanels() override;
+    // A channel window changed the scene: the frame field follows.
+    void ChannelChanged() override;
+    // The turn switched to the Bird's Eye view: the view list and the title follow.
+    void ViewChanged(std::uint16_t view) override;
+    // The turn's pivot: the mean depth of the path points in the window.
+    float MeanVisibleSegmentDepth(int mode) override;
+    // The box's centre becomes the view's centre, with no shift.
+    void ZoomIntoBox(NavigationDrag& drag) override;
+    // In the camera view the picture keeps under the frame as the view pans.
+    void PanChanged() override;
+    bool MovesTemplateWithCtrl() override;
     void WriteState(std::FILE* file) override;
     // The channel editors the direction windows opened belong to all of them.
     bool OwnsChannelWindow(View* channelWindow) override;
     void CaptureState(WindowStateRecord* record) override;
 
-    // The figure dialog: the figure it adds becomes the selected figure.
-    void AddFigure();
+    // The figure dialog: the figure it adds goes on the selected path and becomes the
+    // selected figure. "First Add A Path" without one.
+    void AddFigureToPath();
+    // After the question and the figure's own save prompt, the selected figure and every
+    // window on it go.
+    void RemoveFigure();
     // A character window on the selected figure.
     void EditSelectedFigure();
+
+    // Another view number, keeping each number's pan and zoom: the view list, the title and a
+    // camera view's frame follow, and the window is drawn.
+    void SetDirectionView(std::uint16_t view);
+    // Every other document window closed, this one in the Top view beside a new one in the
+    // Front view (Twin), or in the Right view with new ones in the Camera, Front and Top views
+    // (Quad), tiled and fitted.
+    void OpenTwinView();
+    void OpenQuadView();
+    void ToggleGrid();
+    // The frame tools and the frame field: the frame changes and every direction window shows
+    // it.
+    void StepFrame(std::uint16_t command);
+    // The Edit tool checked and chosen.
+    void BackToEdit();
 
     // Makes the MDI child at the placement; false when it was not made.
     bool Create(int left, int top, int width, int height, int showCommand);
@@ -89,9 +129,42 @@ public:
     std::uint32_t addMode = 0;
 
 private:
-    void RunCommand(std::uint16_t command);
+    void RunCommand(std::uint16_t command, std::uint16_t code);
+    bool RunMenuCommand(std::uint16_t command);
+    bool RunToolCommand(std::uint16_t command, std::uint16_t code);
+    bool RunSceneItemCommand(std::uint16_t command);
+    bool RunInfoCommand(std::uint16_t command, std::uint16_t code);
+    void EnterMode(std::uint16_t button, std::int16_t mode, const char* cursor);
+    // Fitted to the paths or the camera's frame, and back to the edit tool.
+    void ZoomToFit();
+    void OpenMultipleViews(std::uint16_t ownView, std::initializer_list<std::uint16_t> views,
+                           std::uint16_t failure);
+    bool SpecialKey(std::uint16_t virtualKey);
+    bool ModifiedKey(std::uint16_t virtualKey);
+    void AddPointButtonDown(bool permanent);
+    void EditButtonDown();
+    void EndAddMode(bool applyFixedPoints);
+    void DragStep();
     bool buttonHeld = false;
+    PathPointDrag pointDrag;
+    PathBiasDrag biasDrag;
 };
+
+// The path edits' exclusive-or drawing in every open direction window; the view matrix current
+// before is current again afterwards.
+class DirectionWindowsFeedback final : public PathFeedback {
+public:
+    void XorMarker(const ControlPoint* point, int style) override;
+    void XorSpan(const ControlPoint* start) override;
+};
+
+// Every open direction window drawn again.
+void RedrawDirectionWindows();
+
+// The scene or one of its figures has changes to save.
+bool SceneChanged();
+// The scene ends: nothing is asked about its changes again.
+void ForgetSceneChanges();
 
 // The first open direction window, or null.
 DirectionWindow* FindDirectionWindow();

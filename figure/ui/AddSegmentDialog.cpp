@@ -15,7 +15,7 @@
 #include "figure/SegmentEdit.h"
 #include "figure/SegmentTree.h"
 #include "figure/ui/CharacterWindow.h"
-#include "render/MoviePlayer.h"
+#include "render/ui/MoviePlayer.h"
 #include "sculpt/ui/SculptWindow.h"
 
 #include "platform/Dialog.h"

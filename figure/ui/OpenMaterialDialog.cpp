@@ -12,7 +12,7 @@
 #include "base/StringTable.h"
 #include "figure/Figure.h"
 #include "figure/ui/CharacterWindow.h"
-#include "render/MoviePlayer.h"
+#include "render/ui/MoviePlayer.h"
 
 #include "platform/Dialog.h"
 #include "platform/Message.h"

@@ -19,6 +19,7 @@
 #include "choreography/ui/RenderDriver.h"
 #include "geometry/DxfExport.h"
 #include "geometry/QtmExport.h"
+#include "render/AviOutput.h"
 #include "render/FrameOutput.h"
 #include "render/RenderOptions.h"
 #include "render/RenderView.h"
@@ -62,6 +63,8 @@ struct RenderWindowState {
     win::HDC memoryDc = nullptr;
     win::HBITMAP bitmap = nullptr;
     win::HGDIOBJ previousBitmap = nullptr;
+    // The run's whole frames, as the movie writer counts them.
+    OutputRun run;
 };
 
 RenderWindowState renderWindowState;
@@ -142,19 +145,8 @@ bool ExportDxfFrames(DocumentView* window, DocumentView* copy, float start, floa
         CurrentFrame = frame;
         *documentFrame = frame;
         window->RefreshSiblingViews(0);
-        const std::int16_t mode = ToolMode;
-        const std::uint16_t options = QuickRenderOptions;
-        ToolMode = kPreviewToolMode;
-        QuickRenderOptions = kExportOptions;
-        scene.RenderFlags |= kDxfExporting;
-        SetSceneRendering(true);
-        copy->InvalidateModel();
-        copy->Draw(0);
-        SetSceneRendering(false);
-        ToolMode = mode;
-        QuickRenderOptions = options;
+        DrawSceneForExport(copy, kDxfExporting, true);
         const bool closed = DxfClose();
-        scene.RenderFlags &= ~kDxfExporting;
         WakeUpCursor();
         if (!closed) {
             MessageBoxById(kProductCaption, kTroubleSavingDxf, kBoxInformation);
@@ -186,14 +178,9 @@ bool ExportQtmFrames(DocumentView* window, DocumentView* copy, float start, floa
         SetStatusMeter(String("Creating QTM Files"), Percent(done, total));
         CurrentFrame = frame;
         *documentFrame = frame;
-        const std::int16_t mode = ToolMode;
-        const std::uint16_t options = QuickRenderOptions;
-        ToolMode = kPreviewToolMode;
-        QuickRenderOptions = kExportOptions;
-        window->InvalidateModel();
-        window->Draw(0);
-        ToolMode = mode;
-        QuickRenderOptions = options;
+        // Each frame's segments follow its FRAME line; the first also brings the surfaces.
+        QtmWriteFrame();
+        DrawSceneForExport(window, 0, false);
     }
     scene.RenderFlags &= ~(kRenderExportQtm | kRenderExporting);
     const bool closed = QtmCloseRenderFile();
@@ -252,7 +239,7 @@ bool OutputWireframe(DocumentView* copy, int width, int height, float frame) {
         StampFrameNumber(renderWindowState.windowDc, dib.Block(), static_cast<int>(frame));
     ShowFrame(dib.Block());
     return OutputFrame(GetChoreography()->OutputName, static_cast<int>(frame), dib.Block(),
-                       copy->verticalScale);
+                       copy->verticalScale, renderWindowState.run);
 }
 
 bool OutputBackBuffer(DocumentView* copy, float frame) {
@@ -263,7 +250,7 @@ bool OutputBackBuffer(DocumentView* copy, float frame) {
         StampFrameNumber(renderWindowState.windowDc, dib, static_cast<int>(frame));
     ShowFrame(dib);
     return OutputFrame(GetChoreography()->OutputName, static_cast<int>(frame), dib,
-                       copy->verticalScale);
+                       copy->verticalScale, renderWindowState.run);
 }
 
 // A movie's traced frame, read back from the work file.
@@ -275,7 +262,7 @@ bool OutputTracedMovieFrame(DocumentView* copy, int width, int height, float fra
         StampFrameNumber(renderWindowState.windowDc, dib.Block(), static_cast<int>(frame));
     ShowFrame(dib.Block());
     return OutputFrame(GetChoreography()->OutputName, static_cast<int>(frame), dib.Block(),
-                       copy->verticalScale);
+                       copy->verticalScale, renderWindowState.run);
 }
 
 bool HasAviExtension(const String& name) {
@@ -362,6 +349,22 @@ OutputFraming FrameRenderCopy(const ViewState& window, ViewState& copy, bool wir
     return out;
 }
 
+void DrawSceneForExport(DocumentView* window, std::uint32_t renderFlags, bool rendering) {
+    ChoreographyRecord& scene = *GetChoreography();
+    const std::int16_t mode = ToolMode;
+    const std::uint16_t options = QuickRenderOptions;
+    ToolMode = kPreviewToolMode;
+    QuickRenderOptions = kExportOptions;
+    scene.RenderFlags |= renderFlags;
+    SetSceneRendering(rendering);
+    window->InvalidateModel();
+    window->Draw(0);
+    SetSceneRendering(false);
+    scene.RenderFlags &= ~renderFlags;
+    ToolMode = mode;
+    QuickRenderOptions = options;
+}
+
 bool RenderAnimation(DocumentView* window) {
     DocumentView* copy = MakeRenderCopy(window);
     if (copy == nullptr)
@@ -386,6 +389,13 @@ bool RenderAnimation(DocumentView* window) {
     const bool wireframe = (options & kRenderWireframe) != 0;
     const bool zBuffer = (options & kRenderZBuffer) != 0;
     const bool tracing = (options & kRenderRayTrace) != 0;
+    // A movie whose compressor is missing stops before anything is rendered: the user is told
+    // which one, and no file is made.
+    const bool movie = OutputFormat == kOutputAvi || (OutputFormat == kOutputQt && !tracing);
+    if (movie && !CheckAviCompressor(AviOptions)) {
+        delete copy;
+        return false;
+    }
     const OutputFraming out = FrameRenderCopy(*window, *copy, wireframe, ToolMode);
     copy->cameraFrame = {0.0f, 0.0f, static_cast<float>(out.width),
                          static_cast<float>(out.height), copy->zoom};
@@ -417,6 +427,8 @@ bool RenderAnimation(DocumentView* window) {
     copy->FitTemplateImage();
 
     const float step = RenderStep();
+    renderWindowState.run = {static_cast<int>(start), static_cast<int>(end),
+                             static_cast<int>(step)};
     const int total = static_cast<int>((end - start + 1.0f) / step) + 1;
     int done = 0;
     float frame = start;
@@ -506,6 +518,11 @@ void CloseRenderWindow(DocumentView* copy) {
     state.memoryDc = nullptr;
     state.bitmap = nullptr;
     state.previousBitmap = nullptr;
+    if (IsAviOpen()) {
+        // A run stopped early still leaves a movie of the frames it made.
+        SnoozeCursor();
+        CloseAviOutput();
+    }
     SetStatusMeter(String(" "), -1);
     const bool opened = state.window != nullptr;
     if (opened) {

@@ -18,6 +18,11 @@ struct ViewState;
 // rendered, on a failure ("Trouble Rendering!"), and for window kinds that do not render.
 bool RenderAnimation(DocumentView* window);
 
+// The window's scene drawn once for the open export writers: in the preview mode with the
+// export's options and the render flags given, posed as for a render when asked; the modes,
+// options and flags come back afterwards.
+void DrawSceneForExport(DocumentView* window, std::uint32_t renderFlags, bool rendering);
+
 // What the output shows, framed from the window's view: the output size and the copy's view.
 struct OutputFraming {
     int width = 0;

@@ -18,6 +18,7 @@
 #include "platform/Dialog.h"
 #include "platform/Window.h"
 #include "render/RenderSettings.h"
+#include "render/ui/AviCompressorChoice.h"
 
 #include <cstdint>
 #include <cstring>
@@ -440,7 +441,10 @@ win::LONG_PTR RenderSettingsCommand(DocumentView* window, const WinMessage& mess
         }
         return 1;
     case kAviSettingsButton:
-        // The compressor's dialog comes with movie output; the button stays disabled till then.
+        win::EnableWindow(dialog, win::FALSE);
+        ChooseAviCompressor(&AviOptions, dialog);
+        win::EnableWindow(dialog, win::TRUE);
+        win::SetFocus(dialog);
         return 1;
     case kMakeDefaultButton:
         SaveRenderDefaults(dialog);

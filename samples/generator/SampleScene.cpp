@@ -1,5 +1,6 @@
 #include "samples/generator/SampleScene.h"
 
+#include "samples/generator/BoxModel.h"
 #include "samples/generator/LathedModel.h"
 
 #include "action/ActionFile.h"
@@ -446,6 +447,93 @@ bool WriteScene(const fs::path& folder, const String& figureName, const String& 
     return saved;
 }
 
+// Plain boards; blue, green, red.
+const SurfaceValues& CrateSurface() {
+    static const SurfaceValues surface = [] {
+        SurfaceValues v;
+        InitSurfaceValues(v);
+        v.color[0] = 0.25f;
+        v.color[1] = 0.5f;
+        v.color[2] = 0.7f;
+        for (float& a : v.ambiance)
+            a = 0.25f;
+        return v;
+    }();
+    return surface;
+}
+
+// A figure of one segment, the crate: 300 wide, 500 high and 150 deep about its centre.
+bool WriteCrate(const fs::path& folder, const String& figureName) {
+    const String model = Stored(folder / "crate.seg");
+    if (!WriteBoxModel(model, {150.0f, 250.0f, 75.0f}))
+        return false;
+    auto* figure = new Figure(nullptr, figureName);
+    if (figure == nullptr || figure->editState == nullptr)
+        return false;
+    figure->topFigure = figure;
+    figure->editState->selected = nullptr;
+    if (!AddSegment(figure, model))
+        return false;
+    Segment* crate = figure->editState->selected;
+    crate->displayMode = kDisplayCurved;
+    FreeLayerList(crate->layers);
+    crate->layers = FindOrLoadMaterialNamed("boards", &CrateSurface(), 1.0f);
+    if (crate->layers == nullptr ||
+        !ReadSegmentModelHeader(crate->fileName, &crate->boundsMin, &crate->boundsMax))
+        return false;
+    figure->changeBits |= kFigureFileChanged | kFigureAttributesChanged;
+    const bool saved = SaveFigure(figure);
+    Figure* list = figure;
+    FreeSceneFigures(&list);
+    return saved;
+}
+
+// The crate standing on a path named as the walker's path of walk.cho, and a Bulb light on
+// a path of its own.
+bool WriteStage(const fs::path& folder, const String& crateName) {
+    ClearSceneRecord();
+    ConstructChoreographyGlobals();
+    ChoreographyRecord& scene = *GetChoreography();
+    CameraPosition = {0.0f, 300.0f, -1500.0f};
+    if (!CreateDefaultSceneObjects())
+        return false;
+    scene.FileName = Stored(folder / kStageChoreography);
+    scene.Length = kWalkFrames;
+    scene.RenderStart = 1.0f;
+    scene.RenderEnd = kWalkFrames;
+    scene.RenderStep = 1.0f;
+    scene.OutputName = String("Targa:stage.tga");
+    Path* walkway = AddPath(scene, "walkway", {{400, 250, -100}, {400, 250, 100}});
+    Path* lamp = AddPath(scene, "lamp", {{-300, 700, -400}});
+    if (walkway == nullptr || lamp == nullptr)
+        return false;
+    LightRecord* bulb = CreateLight("bulb");
+    if (bulb == nullptr || !SetChannelKey(bulb->channels, kLightType, 1.0f, 1.0f))
+        return false;
+    bulb->channels->path = lamp;
+    auto* crate = new Figure;
+    if (crate == nullptr)
+        return false;
+    crate->fileName = crateName;
+    crate->topFigure = crate;
+    crate->trackingMode = kTrackNormal;
+    crate->displayMode = kDisplayCurved;
+    AppendFigure(&scene.Figures, crate);
+    if (!EnsureFigureChannelSets(scene.Figures))
+        return false;
+    crate->channels->path = walkway;
+    TemplateSettings rotoscopes[kRotoscopeRecords];
+    SampleWindows windows;
+    ChoreographySettings settings;
+    settings.rotoscopes = rotoscopes;
+    settings.displayFlags = 0;
+    settings.windows = &windows;
+    const bool saved = SaveChoreographyFile(scene.FileName, scene, settings);
+    ClearSceneRecord();
+    ConstructChoreographyGlobals();
+    return saved;
+}
+
 } // namespace
 
 bool WriteSampleProjects(const std::string& folder) {
@@ -456,8 +544,14 @@ bool WriteSampleProjects(const std::string& folder) {
     fs::create_directories(top / "models", error);
     if (error)
         return false;
+    const fs::path crateFolder = top / kCrateFolder;
+    fs::create_directories(crateFolder, error);
+    if (error)
+        return false;
     const String figureName = Stored(figureFolder / "strider.fig");
     const String actionName = Stored(figureFolder / "action" / "stride.act");
+    const String crateName = Stored(crateFolder / "crate.fig");
     return WriteSphere(top / "models" / kPreviewSphere) && WriteFigure(figureFolder, figureName) &&
-           WriteStride(figureName, actionName) && WriteScene(top, figureName, actionName);
+           WriteStride(figureName, actionName) && WriteScene(top, figureName, actionName) &&
+           WriteCrate(crateFolder, crateName) && WriteStage(top, crateName);
 }

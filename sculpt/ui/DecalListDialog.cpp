@@ -14,7 +14,7 @@
 #include "base/StringTable.h"
 #include "geometry/Segment.h"
 #include "material/ImageCache.h"
-#include "render/MoviePlayer.h"
+#include "render/ui/MoviePlayer.h"
 #include "sculpt/Decal.h"
 #include "sculpt/EditState.h"
 #include "sculpt/ui/DecalOverlay.h"

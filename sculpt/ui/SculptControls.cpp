@@ -1,9 +1,5 @@
 #include "sculpt/ui/SculptControls.h"
 
-#include "app/DrawButton.h"
-
-#include <cstddef>
-#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -88,45 +84,6 @@ constexpr ControlRow kInfoPanel[] = {
     {10300, K::kEdit, 0, 29, 387, 70, 20, "", 0x10002},
 };
 
-const char* ClassOf(ControlKind kind) {
-    switch (kind) {
-    case K::kButton:
-        return DrawButtonClassName();
-    case K::kEdit:
-        return "EDIT";
-    case K::kDropDown:
-        return "COMBOBOX";
-    case K::kStatic:
-        return "STATIC";
-    case K::kFrame:
-        break;
-    }
-    return "BUTTON";
-}
-
-// The rows as a linked ControlSpec list. The class name of the draw buttons holds the
-// instance, so every list is made again each time; only the buttons' state stays.
-template <std::size_t N> ControlSpec* Link(const ControlRow (&rows)[N], ControlSpec (&specs)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        const ControlRow& row = rows[i];
-        ControlSpec& spec = specs[i];
-        const std::uint16_t state = spec.flags;
-        spec = ControlSpec{i + 1 < N ? &specs[i + 1] : nullptr,
-                           ClassOf(row.kind),
-                           row.id,
-                           row.bitmap,
-                           state,
-                           row.x,
-                           row.y,
-                           row.width,
-                           row.height,
-                           {},
-                           row.style};
-        std::snprintf(spec.text, sizeof spec.text, "%s", row.text);
-    }
-    return &specs[0];
-}
-
 ControlSpec buttonBarSpecs[std::size(kButtonBar)];
 ControlSpec toolsPanelSpecs[std::size(kToolsPanel)];
 ControlSpec infoPanelSpecs[std::size(kInfoPanel)];
@@ -146,13 +103,13 @@ std::span<const ControlRow> SculptInfoPanelRows() {
 }
 
 ControlSpec* SculptButtonBarControls() {
-    return Link(kButtonBar, buttonBarSpecs);
+    return LinkControlRows(kButtonBar, buttonBarSpecs);
 }
 
 ControlSpec* SculptToolsPanelControls() {
-    return Link(kToolsPanel, toolsPanelSpecs);
+    return LinkControlRows(kToolsPanel, toolsPanelSpecs);
 }
 
 ControlSpec* SculptInfoPanelControls() {
-    return Link(kInfoPanel, infoPanelSpecs);
+    return LinkControlRows(kInfoPanel, infoPanelSpecs);
 }

@@ -4,6 +4,7 @@
 // the panel makes them; the ControlSpec lists the panels are made from come from the rows,
 // and keep the drawn buttons' states while the program runs.
 
+#include "app/ControlRows.h"
 #include "app/Window.h"
 
 #include <cstdint>
@@ -67,26 +68,6 @@ inline constexpr std::uint16_t kSegmentList = 10301;
 inline constexpr std::uint16_t kNoCommand = 65535;
 
 // ---- the tables ---------------------------------------------------------------------
-
-enum class ControlKind : std::uint8_t {
-    kButton, // a draw button showing the bitmap
-    kEdit,
-    kDropDown,
-    kStatic,
-    kFrame, // a group box
-};
-
-struct ControlRow {
-    std::uint16_t id;
-    ControlKind kind;
-    std::uint16_t bitmap;
-    std::int16_t x;
-    std::int16_t y;
-    std::int16_t width;
-    std::int16_t height;
-    const char* text;
-    std::uint32_t style;
-};
 
 std::span<const ControlRow> SculptButtonBarRows();
 std::span<const ControlRow> SculptToolsPanelRows();

@@ -25,10 +25,11 @@ protected:
             FrameWindow(), win::GWLP_WNDPROC, reinterpret_cast<win::LONG_PTR>(NoteCommands)));
     }
 
-    // The frame's commands as they arrive, before the frame handles them.
+    // The frame's menu and key commands as they arrive, before the frame handles them; the
+    // notifications of the bar's controls on their way to the document window are not.
     static win::LRESULT NoteCommands(win::HWND window, win::UINT message, win::WPARAM wParam,
                                      win::LPARAM lParam) {
-        if (message == win::WM_COMMAND) {
+        if (message == win::WM_COMMAND && lParam == 0) {
             commands.push_back(win::LOWORD(wParam));
         }
         return win::CallWindowProc(frameProcedure, window, message, wParam, lParam);

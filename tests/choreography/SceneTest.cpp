@@ -48,6 +48,7 @@ TEST_F(SceneTest, ANewSceneHasACameraATargetAndThePlaceholderLight) {
     test::MakePath(path, {{0, 0, 0}, {0, 0, -10}});
     LightRecord* first = CreateLight("key");
     ASSERT_NE(first, nullptr);
+    EXPECT_EQ(SelectedLight, first) << "the selection does not name the placeholder that went";
     first->channels->path = &path;
     LightRecord* second = CreateLight("fill");
     ASSERT_NE(first, nullptr);

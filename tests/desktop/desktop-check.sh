@@ -14,7 +14,7 @@ shots=$2
 top=$(cd "$(dirname "$0")/../.." && pwd)
 readonly kTimeout=60
 
-for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
+for tool in Xvfb openbox xdotool xprop xwininfo import convert ffprobe; do
     if ! command -v "$tool" >/dev/null; then
         echo "desktop check: $tool is missing; scripts/install-deps.sh installs it" >&2
         exit 1
@@ -320,6 +320,26 @@ open_direction_window() {
     wait_until "Ctrl+N opens a direction window" pixel_is_not "$middle_x" "$middle_y" "$workspace"
 }
 
+# A path of one point where the user clicks with the Add tool (A), left of the middle, away
+# from the panels: the figures the figure dialog adds go on the selected path.
+# A busy machine may not have given the new window the keyboard yet: the key and the click
+# are tried again until the point shows.
+add_path_point() {
+    save_workspace "$scratch/before-point.png"
+    local tries
+    for tries in 1 2 3; do
+        xdotool key a
+        sleep 0.3
+        xdotool mousemove "$((middle_x - 120))" "$((middle_y - 40))" click 1
+        local deadline=$((SECONDS + kTimeout / 3))
+        while ((SECONDS < deadline)); do
+            workspace_differs_from "$scratch/before-point.png" && return 0
+            sleep 0.2
+        done
+    done
+    fail "timed out: the Add tool's click adds a path point"
+}
+
 check_document_window() {
     step "a direction window: maximize, restore, close"
     open_direction_window
@@ -405,6 +425,7 @@ check_character_window() {
     step "a figure in the character window"
     local magenta="#FF00FF" cyan="#00FFFF"
     open_direction_window
+    add_path_point
     xdotool key F6
     wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
     shot "figure-dialog"
@@ -535,6 +556,7 @@ check_character_window() {
     xdotool key n
     wait_until "No leaves the scene unsaved" id_gone "$box"
     sleep 0.5
+    add_path_point
     xdotool key F6
     wait_until "F6 opens the figure dialog again" window_shown "Add Character To Path"
     xdotool key Return
@@ -587,6 +609,7 @@ check_character_panels() {
     local magenta="#FF00FF" red="#FF0000"
     local figure_file="$scratch/$pass/samples/walker/walker.fig"
     open_direction_window
+    add_path_point
     xdotool key F6
     wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
     xdotool key Return
@@ -681,6 +704,7 @@ check_character_panels() {
     xdotool key n
     wait_until "No leaves the scene unsaved" id_gone "$box"
     sleep 0.5
+    add_path_point
     xdotool key F6
     wait_until "F6 opens the figure dialog again" window_shown "Add Character To Path"
     xdotool key Return
@@ -744,6 +768,7 @@ check_choreography_file() {
     local grey="#808080" green="#00FF00"
     local name="C:${scratch//\//\\}\\$pass\\samples\\scene"
     open_direction_window
+    add_path_point
     xdotool key F6
     wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
     xdotool key Return
@@ -839,6 +864,594 @@ check_sample_render() {
     click_status_bar
     xdotool key ctrl+F4
     wait_until "Ctrl+F4 closes the sample" pixel_is "$middle_x" "$middle_y" "$workspace"
+}
+
+# The screen position of a field of the button bar, counted from its right: 1 the frame, 2
+# the render range's end, 3 its start; as "x y".
+bar_field_point() {
+    import -window root -crop 600x60+0+25 +repage "$scratch/bar.png" 2>/dev/null
+    # Runs of 30 white pixels or more in a row are fields; the buttons' light edges are shorter.
+    convert "$scratch/bar.png" -depth 8 txt:- |
+        awk -F'[,:]' -v n="$1" 'NR > 1 {
+                          x = $1 + 0; y = $2 + 0; white = toupper($0) ~ /#FFFFFF/
+                          if (y != row || !white || x != last + 1) { start = x; row = y }
+                          if (white) {
+                              last = x
+                              if (x - start >= 30 && !(start in top)) { top[start] = y; end[start] = x }
+                              if (start in end && x > end[start]) end[start] = x
+                          } else last = -2
+                      }
+                      END {
+                          k = 0
+                          for (s in top) starts[++k] = s + 0
+                          for (i = 1; i <= k; ++i) for (j = i + 1; j <= k; ++j)
+                              if (starts[j] > starts[i]) { t = starts[i]; starts[i] = starts[j]; starts[j] = t }
+                          if (n <= k) print int((starts[n] + end[starts[n]]) / 2), top[starts[n]] + 33
+                      }'
+}
+
+# The sample scene opened and worked on as a new user would: a path of three clicks of the
+# permanent Add tool, a point dragged, peaked, smoothed and a drag undone; a light and the
+# camera put on the path and the view through the camera; the scene stretched to 60 frames
+# and the walk added once more to the walker's script; the frame scrubbed with + and - and
+# typed; the render range's end typed and a marked area rendered; a zoom box, zoom to fit and a turn; the crate added to
+# the path; stage.cho imported, its path arriving renamed; and the scene saved.
+check_direction_commands() {
+    step "the sample scene: paths, scene items, frames, render and import"
+    local samples="$scratch/$pass/samples"
+    cp -r "$top/samples/walk.cho" "$top/samples/stage.cho" "$top/samples/Strider" \
+        "$top/samples/Crate" "$samples/"
+    local folder="C:${samples//\//\\}"
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$folder\\walk.cho"
+    xdotool key Return
+    wait_until "walk.cho opens maximized in the camera view" \
+        title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    read_frame_geometry
+    # The panels go to the right, off the paths.
+    local panel
+    for panel in Tools Info; do
+        if window_shown "$panel"; then
+            xdotool windowmove "$(windows_named "$panel" | head -1)" \
+                "$((frame_x + frame_width - 130))" "$((frame_y + 80))"
+        fi
+    done
+    sleep 1
+    shot "walk-opened"
+    click_status_bar
+    xdotool key KP_5
+    wait_until "keypad 5 turns to the Top view" title_is "$frame" "Zentor - [DIRECTION: [Top] walk]"
+    sleep 1
+
+    step "a path of three clicks, dragged, peaked, smoothed and undone"
+    local x1=$((frame_x + frame_width / 4)) y1=$((frame_y + frame_height / 3))
+    local x2=$((frame_x + frame_width * 3 / 8)) y2=$((frame_y + frame_height / 4))
+    local x3=$((frame_x + frame_width / 2)) y3=$((frame_y + frame_height / 3))
+    save_workspace "$scratch/no-path.png"
+    xdotool key shift+a
+    sleep 0.3
+    xdotool mousemove "$x1" "$y1" click 1
+    sleep 0.3
+    xdotool mousemove "$x2" "$y2" click 1
+    sleep 0.3
+    xdotool mousemove "$x3" "$y3" click 3
+    wait_until "the three clicks draw a path" workspace_differs_from "$scratch/no-path.png"
+    sleep 0.5
+    shot "path-drawn"
+    save_workspace "$scratch/path.png"
+    xdotool mousemove "$x2" "$y2" mousedown 1
+    local dy
+    for dy in 10 20 30 40; do
+        xdotool mousemove "$x2" "$((y2 - dy))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "the drag moves the point" workspace_differs_from "$scratch/path.png"
+    sleep 0.5
+    save_workspace "$scratch/dragged.png"
+    shot "point-dragged"
+    xdotool key k
+    wait_until "K peaks the point" workspace_differs_from "$scratch/dragged.png"
+    sleep 0.3
+    shot "peaked"
+    xdotool key o
+    wait_until "O smooths it again" workspace_is "$scratch/dragged.png"
+    xdotool mousemove "$x2" "$((y2 - 40))" mousedown 1
+    for dy in 30 20 10 0; do
+        xdotool mousemove "$((x2 + 30))" "$((y2 - dy))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "the second drag moves it" workspace_differs_from "$scratch/dragged.png"
+    xdotool key ctrl+z
+    wait_until "Ctrl+Z undoes the drag" workspace_is "$scratch/dragged.png"
+    shot "drag-undone"
+
+    step "a light and the camera on the path, and the view through the camera"
+    xdotool key F5
+    sleep 0.5
+    xdotool key F4
+    wait_until "F4 takes the camera onto the path" workspace_differs_from "$scratch/dragged.png"
+    sleep 0.5
+    shot "light-and-camera"
+    xdotool key KP_1
+    wait_until "keypad 1 looks through the camera" \
+        title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    sleep 1
+    shot "through-the-camera"
+
+    step "the scene stretched to 60 frames and the walk added again"
+    xdotool key alt+e
+    sleep 0.5
+    xdotool key c
+    wait_until "Edit > Stretch Choreography opens its dialog" window_shown "Squash/Stretch Choreography"
+    xdotool type 60
+    sleep 0.3
+    shot "stretch"
+    xdotool key Return
+    wait_until "OK stretches the scene" window_gone "Squash/Stretch Choreography"
+    click_status_bar
+    xdotool key ctrl+s
+    wait_until "Ctrl+S writes the scene of 60 frames" bash -c "sed -n 2p '$samples/walk.cho' | grep -q '^60 '"
+    xdotool key ctrl+l
+    wait_until "Ctrl+L opens the script" window_shown "Script"
+    xdotool key alt+a
+    wait_until "Add lists the actions" window_shown "Add Action"
+    xdotool key Return
+    wait_until "OK adds the walk" window_gone "Add Action"
+    sleep 0.3
+    shot "script"
+    xdotool key Return
+    wait_until "the script closes" window_gone "Script"
+
+    step "the frame scrubbed with + and - and typed"
+    click_status_bar
+    save_workspace "$scratch/frame1.png"
+    local i
+    for i in 1 2 3 4 5 6; do
+        xdotool key KP_Add
+        sleep 0.2
+    done
+    xdotool key minus
+    wait_until "+ and - move the walker" workspace_differs_from "$scratch/frame1.png"
+    sleep 0.5
+    shot "frame-6"
+    local field
+    field=$(bar_field_point 1)
+    [[ -n "$field" ]] || fail "no frame field on the button bar"
+    # shellcheck disable=SC2086
+    xdotool mousemove $field click 1
+    xdotool key End BackSpace BackSpace BackSpace
+    xdotool type 1
+    xdotool key Return
+    wait_until "the typed frame is the first again" workspace_is "$scratch/frame1.png"
+
+    step "the render range's end typed, and a marked area rendered"
+    rm -f "$samples"/Targa/walk*.tga
+    field=$(bar_field_point 2)
+    [[ -n "$field" ]] || fail "no render range on the button bar"
+    # shellcheck disable=SC2086
+    xdotool mousemove $field click 1
+    xdotool key End BackSpace BackSpace BackSpace
+    xdotool type 2
+    xdotool key Return
+    click_status_bar
+    xdotool key grave
+    sleep 0.3
+    xdotool mousemove "$((frame_x + frame_width / 3))" "$((frame_y + frame_height / 3))" mousedown 3
+    for i in 1 2 3 4; do
+        xdotool mousemove "$((frame_x + frame_width / 3 + 60 * i))" "$((frame_y + frame_height / 3 + 40 * i))"
+        sleep 0.05
+    done
+    xdotool mouseup 3
+    wait_until "the render writes the range's two frames" test -s "$samples/Targa/walk2.tga"
+    wait_until "the render window closes at the range's end" render_window_gone
+    [[ ! -e "$samples/Targa/walk3.tga" ]] || fail "the render went past the typed range"
+    shot "rendered"
+
+    step "a zoom box, zoom to fit and a turn"
+    click_status_bar
+    xdotool key KP_5
+    wait_until "keypad 5 turns to the Top view" title_is "$frame" "Zentor - [DIRECTION: [Top] walk]"
+    sleep 0.5
+    save_workspace "$scratch/top.png"
+    xdotool key z
+    sleep 0.3
+    xdotool mousemove "$((x1 - 40))" "$((y2 - 60))" mousedown 3
+    for i in 1 2 3 4; do
+        xdotool mousemove "$((x1 - 40 + 70 * i))" "$((y2 - 60 + 30 * i))"
+        sleep 0.05
+    done
+    xdotool mouseup 3
+    wait_until "the box zooms in" workspace_differs_from "$scratch/top.png"
+    sleep 0.5
+    shot "zoom-box"
+    save_workspace "$scratch/boxed.png"
+    xdotool key shift+z
+    wait_until "Shift+Z fits the paths" workspace_differs_from "$scratch/boxed.png"
+    sleep 0.5
+    shot "zoom-to-fit"
+    xdotool key t
+    sleep 0.3
+    xdotool mousemove "$((frame_x + frame_width / 2))" "$((frame_y + frame_height / 2))" mousedown 1
+    for i in 1 2 3 4; do
+        xdotool mousemove "$((frame_x + frame_width / 2 + 15 * i))" "$((frame_y + frame_height / 2 + 10 * i))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "T turns to the Bird's Eye view" \
+        title_is "$frame" "Zentor - [DIRECTION: [Bird's Eye] walk]"
+    sleep 0.5
+    shot "turned"
+
+    step "the crate on the path, and stage.cho imported"
+    save_workspace "$scratch/turned.png"
+    xdotool key F6
+    wait_until "F6 opens the figure dialog" window_shown "Add Character To Path"
+    shot "crate-dialog"
+    xdotool key Return
+    wait_until "OK closes it" window_gone "Add Character To Path"
+    wait_until "the crate stands on the path" workspace_differs_from "$scratch/turned.png"
+    sleep 1
+    shot "crate"
+    xdotool key alt+f
+    sleep 0.5
+    xdotool key i
+    wait_until "File > Import Choreography asks for a file" window_shown "Import Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$folder\\stage.cho"
+    xdotool key Return
+    wait_until "the file dialog closes" window_gone "Import Choreography"
+    sleep 1
+    click_status_bar
+    xdotool key shift+z
+    sleep 1
+    shot "imported"
+    xdotool key ctrl+s
+    wait_until "Ctrl+S writes the scene with the imported path renamed" \
+        grep -q "^walkway0$" "$samples/walk.cho"
+    grep -q "crate.fig" "$samples/walk.cho" || fail "the crates are not in the saved scene"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the saved scene" title_is "$frame" "Zentor"
+}
+
+# A click on a dialog's control: the point at (x, y) in the template's dialog units of a
+# dialog so many units wide; a unit is as high as it is wide. The client area's corner comes
+# from xwininfo, which does not count the window manager's title bar in.
+click_in_dialog() {
+    local dialog=$1 units_w=$2 x=$3 y=$4 left top width
+    left=$(xwininfo -id "$dialog" | awk '/Absolute upper-left X/ {print $4}')
+    top=$(xwininfo -id "$dialog" | awk '/Absolute upper-left Y/ {print $4}')
+    width=$(xwininfo -id "$dialog" | awk '/Width:/ {print $2}')
+    xdotool mousemove "$((left + x * width / units_w))" "$((top + y * width / units_w))"
+    sleep 0.2
+    xdotool click 1
+}
+
+# Global Preferences (Ctrl+G) and from it the render settings; their ids go into the
+# caller's preferences and dialog.
+open_render_settings() {
+    click_status_bar
+    xdotool key ctrl+g
+    wait_until "Global Preferences opens" window_shown "Global Preferences"
+    preferences=$(windows_named "Global Preferences")
+    # "Render..." at (186, 68), 50 x 14, in a dialog 244 units wide.
+    click_in_dialog "$preferences" 244 211 75
+    wait_until "Render... opens the render settings" window_shown "Render Settings"
+    dialog=$(windows_named "Render Settings")
+}
+
+settings_say() {
+    grep -qx "$1" "$scratch/$pass/config/zentor/zentor.ini" 2>/dev/null
+}
+
+# From Global Preferences the render and preview settings: the mode buttons swap the option
+# groups, Make Default writes what the dialog shows, and each dialog comes back to the one
+# that opened it.
+check_render_settings() {
+    step "the render and preview settings from Global Preferences"
+    local preferences dialog
+    open_render_settings
+    if [[ -n "$wm_pid" ]]; then
+        transient_for "$dialog" "$preferences" ||
+            fail "Render Settings is not transient for Global Preferences"
+    fi
+    shot "render-settings"
+    # "Photo" at (16, 58), then "Still" at (112, 110), then Make Default at (212, 86).
+    click_in_dialog "$dialog" 280 30 63
+    sleep 0.5
+    shot "render-settings-photo"
+    click_in_dialog "$dialog" 280 126 115
+    click_in_dialog "$dialog" 280 242 93
+    wait_until "Make Default writes Photo" settings_say "RenderMode=RAYTRACE"
+    wait_until "Make Default writes Still" settings_say "AntiAliasMode=HIGH"
+    xdotool key Escape
+    wait_until "Esc closes the render settings" window_gone "Render Settings"
+    wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    # "Preview..." at (186, 50); the top left light at (24, 100), Make Default at (192, 48).
+    click_in_dialog "$preferences" 244 211 57
+    wait_until "Preview... opens the preview settings" window_shown "Preview Settings"
+    dialog=$(windows_named "Preview Settings")
+    click_in_dialog "$dialog" 252 30 106
+    sleep 0.5
+    shot "preview-settings"
+    click_in_dialog "$dialog" 252 218 55
+    wait_until "Make Default writes the light" settings_say "DefaultLightSource=TOPLEFT"
+    xdotool key Escape
+    wait_until "Esc closes the preview settings" window_gone "Preview Settings"
+    wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    xdotool key Escape
+    wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
+}
+
+# The width of the cyan figure drawn right of x in a screenshot: the columns with more than
+# a few of its pixels, so that a stray point of another drawing does not count.
+figure_width() {
+    local file=$1 left=$2 columns
+    columns=$(($(identify -format "%w" "$file") - left))
+    convert "$file" -crop "+$left+60" +repage -fill black +opaque "#00FFFF" \
+        -fill white -opaque "#00FFFF" -colorspace gray -scale "${columns}x1!" -depth 8 txt:- |
+        awk -F'[()]' 'NR > 1 && $2 + 0 > 3 { n++ } END { print n + 0 }'
+}
+
+# The geometry of the window with the title: x, y, width and height of its client.
+client_geometry() {
+    local id
+    id=$(windows_named "$1" | head -1)
+    xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# The sample scene's channel editor: F3 opens it, Type Figure and its X Scale channel take
+# two keys from the Add tool, the walker is twice as wide at frame 10 and back to its width
+# when Ctrl+Z takes the key away, Ctrl+Y brings it back, and after Ctrl+S the scene opened
+# again has the keys and its editor where it stood.
+check_channel_editor() {
+    step "the channel editor of the sample scene"
+    local samples="$scratch/$pass/samples"
+    cp "$top/samples/walk.cho" "$samples/walk.cho"
+    cp -r "$top/samples/Strider" "$samples/Strider"
+    local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho"
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_until "the sample scene opens" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    wait_until "the walker is drawn" colour_shown "#00FFFF" 500
+    click_status_bar
+    xdotool key F3
+    wait_until "F3 opens the channel editor" window_shown "Direction Channel"
+    local editor
+    editor=$(windows_named "Direction Channel" | head -1)
+    shot "channel-editor"
+    # Out of the walker's way, and wide enough for ten frames and 200 values at the view a
+    # set never shown has: 31 pixels a frame and one a value.
+    xdotool windowsize "$editor" 520 480
+    xdotool windowmove "$editor" 0 500
+    sleep 1
+    local x y w h
+    read -r x y w h < <(client_geometry "Direction Channel")
+    # The menu bar takes the top 20 pixels; the Type box sits at (40, 3) below it.
+    xdotool mousemove "$((x + 100))" "$((y + 34))" click 1
+    sleep 0.5
+    xdotool key Down Down Down Down Return
+    sleep 0.5
+    # X Scale is the list's second line, at the right of the graph.
+    xdotool mousemove "$((x + w - 90))" "$((y + 20 + 27 + 21))" click 1
+    sleep 0.5
+    shot "channel-editor-figure"
+    # The graph's origin: 51 pixels in, 57 above the client's bottom; value 0 five above it.
+    local origin_x=$((x + 51)) origin_y=$((y + h - 57 - 5))
+    xdotool key a
+    xdotool mousemove "$origin_x" "$((origin_y - 100))" click 1
+    sleep 0.3
+    xdotool key a
+    xdotool mousemove "$((origin_x + 9 * 31))" "$((origin_y - 200))" click 1
+    sleep 0.5
+    shot "channel-editor-keys"
+    local step_key
+    for step_key in 1 2 3 4 5 6 7 8 9; do
+        xdotool key equal
+        sleep 0.2
+    done
+    sleep 1
+    shot "channel-editor-frame-10"
+    local wide narrow
+    import -window root "$scratch/wide.png"
+    wide=$(figure_width "$scratch/wide.png" 530)
+    xdotool key ctrl+z
+    sleep 1
+    import -window root "$scratch/narrow.png"
+    narrow=$(figure_width "$scratch/narrow.png" 530)
+    shot "channel-editor-undone"
+    [[ -n "$wide" && -n "$narrow" ]] || fail "no walker drawn at frame 10"
+    ((wide * 10 >= narrow * 17)) || fail "the walker is $wide pixels wide keyed, $narrow without"
+    xdotool key ctrl+y
+    sleep 1
+    import -window root "$scratch/wide.png"
+    (($(figure_width "$scratch/wide.png" 530) == wide)) || fail "Ctrl+Y did not bring the key back"
+    xdotool key ctrl+s
+    wait_until "Ctrl+S writes the keys" grep -q "^9 200 0$" "$samples/walk.cho"
+    local before
+    before=$(client_geometry "Direction Channel")
+    xdotool key alt+F4
+    wait_until "Alt+F4 closes the channel editor" window_gone "Direction Channel"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the saved scene" pixel_is "$middle_x" "$middle_y" "$workspace"
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for the scene again" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_until "the scene opens again" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    wait_until "the walker is drawn again" colour_shown "#00FFFF" 500
+    click_status_bar
+    xdotool key F3
+    wait_until "F3 opens the channel editor again" window_shown "Direction Channel"
+    sleep 1
+    [[ "$(client_geometry "Direction Channel")" == "$before" ]] ||
+        fail "the editor opened at $(client_geometry "Direction Channel"), not at $before"
+    read -r x y w h < <(client_geometry "Direction Channel")
+    xdotool mousemove "$((x + 100))" "$((y + 34))" click 1
+    sleep 0.5
+    xdotool key Down Down Down Down Return
+    sleep 1
+    shot "channel-editor-reopened"
+    editor=$(windows_named "Direction Channel" | head -1)
+    xdotool windowactivate "$editor" 2>/dev/null || true
+    xdotool key alt+F4
+    wait_until "the editor closes" window_gone "Direction Channel"
+    # Opening the editor marked the scene changed.
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "the sample scene asks to be saved" question_shown
+    local box
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    wait_until "the question has the keyboard" focused "$box"
+    xdotool key n
+    wait_until "Ctrl+F4 closes the sample scene" pixel_is "$middle_x" "$middle_y" "$workspace"
+}
+
+# The sample scene made into a movie as a user makes one: walk.cho opened; in the render
+# settings from Global Preferences the movie type chosen with << Browse, Motion JPEG in AVI
+# Settings and wireframe; the Render tool dragged over the view renders every frame into the
+# movie, which is then handed to the desktop's opener as its one argument; and the Save
+# Renderings As dialog plays the movie in its preview.
+check_movie_render() {
+    step "the sample scene rendered into a movie, and the movie's preview"
+    local preferences dialog
+    local samples="$scratch/$pass/samples"
+    local stored="C:${samples//\//\\}"
+    local movie="$samples/Targa/walk.avi"
+    # The sample scene as it comes: the checks before may have keyed and saved it.
+    cp -r "$top/samples/walk.cho" "$top/samples/Strider" "$samples/"
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$stored\\walk.cho"
+    xdotool key Return
+    wait_until "walk.cho opens in the camera's view" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    sleep 1
+
+    open_render_settings
+    # "<< Browse" at (204, 5), 68 x 14, in a dialog 280 units wide; in the file dialog, 350
+    # wide, its file types at (6, 114) and its file name at (6, 16), 90 units wide.
+    click_in_dialog "$dialog" 280 238 12
+    wait_until "Browse asks where the renderings go" window_shown "Save Renderings As"
+    local save
+    save=$(windows_named "Save Renderings As")
+    click_in_dialog "$save" 350 51 120
+    sleep 0.5
+    xdotool key Home Return
+    sleep 0.5
+    shot "movie-type"
+    click_in_dialog "$save" 350 51 22
+    xdotool key Return
+    wait_until "the movie's name is taken" window_gone "Save Renderings As"
+    sleep 0.5
+    [[ -z "$(windows_named "Zentor")" ]] || fail "the movie's name was questioned"
+    # "AVI Settings" at (212, 68); in the chooser, 230 units wide, the compressors at (6, 16)
+    # and OK at (174, 6).
+    click_in_dialog "$dialog" 280 242 75
+    wait_until "AVI Settings opens the compressor chooser" window_shown "Compression Options"
+    local chooser
+    chooser=$(windows_named "Compression Options")
+    click_in_dialog "$chooser" 230 86 22
+    sleep 0.5
+    xdotool key Down Return
+    sleep 0.5
+    shot "compression-options"
+    click_in_dialog "$chooser" 230 199 13
+    wait_until "OK closes the chooser" window_gone "Compression Options"
+    # "Wire Frame" at (16, 36), then OK at (212, 26).
+    click_in_dialog "$dialog" 280 24 41
+    click_in_dialog "$dialog" 280 242 33
+    wait_until "OK closes the render settings" window_gone "Render Settings"
+    close_global_preferences
+
+    read_frame_geometry
+    click_status_bar
+    xdotool key grave
+    sleep 0.3
+    local x0=$((frame_x + 200)) y0=$((frame_y + 150)) d
+    xdotool mousemove "$x0" "$y0" mousedown 1
+    for d in 100 200 300 400 500; do
+        xdotool mousemove "$((x0 + d))" "$((y0 + d * 3 / 4))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    # The render window is caught when the frames take long enough.
+    local tries
+    for ((tries = 0; tries < 20; ++tries)); do
+        if render_window_shown; then
+            shot "movie-rendering"
+            break
+        fi
+        sleep 0.1
+    done
+    wait_until "the movie is handed to the desktop's opener" test -s "$scratch/opened.txt"
+    shot "movie-rendered"
+    [[ "$(cat "$scratch/opened.txt")" == "$movie" ]] ||
+        fail "the opener was given $(cat "$scratch/opened.txt"), not the movie $movie alone"
+    local probed
+    probed=$(ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames \
+        -of default=noprint_wrappers=1 "$movie" 2>&1)
+    [[ "$probed" == $'codec_name=mjpeg\nnb_read_frames=30' ]] ||
+        fail "the movie is not 30 frames of Motion JPEG: $probed"
+
+    open_render_settings
+    click_in_dialog "$dialog" 280 238 12
+    wait_until "Browse shows the renderings" window_shown "Save Renderings As"
+    save=$(windows_named "Save Renderings As")
+    # The movie is the first file of the list at (6, 32); the preview at (276, 16), 68 x 68.
+    click_in_dialog "$save" 350 30 36
+    local left top scale
+    left=$(xwininfo -id "$save" | awk '/Absolute upper-left X/ {print $4}')
+    top=$(xwininfo -id "$save" | awk '/Absolute upper-left Y/ {print $4}')
+    scale=$(xwininfo -id "$save" | awk '/Width:/ {print $2}')
+    local pane
+    pane="$((62 * scale / 350))x$((62 * scale / 350))+$((left + 279 * scale / 350))+$((top + 19 * scale / 350))"
+    wait_until "the preview plays the movie" movie_plays "$pane"
+    shot "movie-preview"
+    xdotool key Escape
+    wait_until "Esc closes the file dialog" window_gone "Save Renderings As"
+    wait_until "the render settings have the keyboard again" focused "$dialog"
+    sleep 0.5
+    xdotool key Escape
+    wait_until "Esc closes the render settings" window_gone "Render Settings"
+    close_global_preferences
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the scene" pixel_is "$((frame_x + 600))" "$((frame_y + 400))" "$workspace"
+}
+
+# A key pressed at once after the dialog above has gone can be lost before the keyboard is
+# Global Preferences' again.
+close_global_preferences() {
+    wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    sleep 0.5
+    xdotool key Escape
+    wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
+}
+
+# Whether the screen's area (a convert geometry) shows a picture that changes: two looks at
+# it a moment apart differ, and neither is the empty pane's grey.
+movie_plays() {
+    import -window root -crop "$1" +repage "$scratch/pane-1.png" 2>/dev/null
+    sleep 0.4
+    import -window root -crop "$1" +repage "$scratch/pane-2.png" 2>/dev/null
+    local colours differ
+    colours=$(convert "$scratch/pane-1.png" -format %k info: 2>/dev/null)
+    differ=$(compare -metric AE "$scratch/pane-1.png" "$scratch/pane-2.png" null: 2>&1 || true)
+    ((colours > 2 && ${differ%% *} > 0))
 }
 
 # How many pixels of the picture file are of a colour the expression of r, g and b (0 to 255)
@@ -1088,206 +1701,6 @@ check_material_window() {
     wait_until "Ctrl+F4 closes the sample" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
-# A click on a dialog's control: the point at (x, y) in the template's dialog units of a
-# dialog so many units wide; a unit is as high as it is wide. The client area's corner comes
-# from xwininfo, which does not count the window manager's title bar in.
-click_in_dialog() {
-    local dialog=$1 units_w=$2 x=$3 y=$4 left top width
-    left=$(xwininfo -id "$dialog" | awk '/Absolute upper-left X/ {print $4}')
-    top=$(xwininfo -id "$dialog" | awk '/Absolute upper-left Y/ {print $4}')
-    width=$(xwininfo -id "$dialog" | awk '/Width:/ {print $2}')
-    xdotool mousemove "$((left + x * width / units_w))" "$((top + y * width / units_w))"
-    sleep 0.2
-    xdotool click 1
-}
-
-# Global Preferences (Ctrl+G) and from it the render settings; their ids go into the
-# caller's preferences and dialog.
-open_render_settings() {
-    click_status_bar
-    xdotool key ctrl+g
-    wait_until "Global Preferences opens" window_shown "Global Preferences"
-    preferences=$(windows_named "Global Preferences")
-    # "Render..." at (186, 68), 50 x 14, in a dialog 244 units wide.
-    click_in_dialog "$preferences" 244 211 75
-    wait_until "Render... opens the render settings" window_shown "Render Settings"
-    dialog=$(windows_named "Render Settings")
-}
-
-settings_say() {
-    grep -qx "$1" "$scratch/$pass/config/zentor/zentor.ini" 2>/dev/null
-}
-
-# From Global Preferences the render and preview settings: the mode buttons swap the option
-# groups, Make Default writes what the dialog shows, and each dialog comes back to the one
-# that opened it.
-check_render_settings() {
-    step "the render and preview settings from Global Preferences"
-    local preferences dialog
-    open_render_settings
-    if [[ -n "$wm_pid" ]]; then
-        transient_for "$dialog" "$preferences" ||
-            fail "Render Settings is not transient for Global Preferences"
-    fi
-    shot "render-settings"
-    # "Photo" at (16, 58), then "Still" at (112, 110), then Make Default at (212, 86).
-    click_in_dialog "$dialog" 280 30 63
-    sleep 0.5
-    shot "render-settings-photo"
-    click_in_dialog "$dialog" 280 126 115
-    click_in_dialog "$dialog" 280 242 93
-    wait_until "Make Default writes Photo" settings_say "RenderMode=RAYTRACE"
-    wait_until "Make Default writes Still" settings_say "AntiAliasMode=HIGH"
-    xdotool key Escape
-    wait_until "Esc closes the render settings" window_gone "Render Settings"
-    wait_until "Global Preferences has the keyboard again" focused "$preferences"
-    # "Preview..." at (186, 50); the top left light at (24, 100), Make Default at (192, 48).
-    click_in_dialog "$preferences" 244 211 57
-    wait_until "Preview... opens the preview settings" window_shown "Preview Settings"
-    dialog=$(windows_named "Preview Settings")
-    click_in_dialog "$dialog" 252 30 106
-    sleep 0.5
-    shot "preview-settings"
-    click_in_dialog "$dialog" 252 218 55
-    wait_until "Make Default writes the light" settings_say "DefaultLightSource=TOPLEFT"
-    xdotool key Escape
-    wait_until "Esc closes the preview settings" window_gone "Preview Settings"
-    wait_until "Global Preferences has the keyboard again" focused "$preferences"
-    xdotool key Escape
-    wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
-}
-
-# The width of the cyan figure drawn right of x in a screenshot: the columns with more than
-# a few of its pixels, so that a stray point of another drawing does not count.
-figure_width() {
-    local file=$1 left=$2 columns
-    columns=$(($(identify -format "%w" "$file") - left))
-    convert "$file" -crop "+$left+60" +repage -fill black +opaque "#00FFFF" \
-        -fill white -opaque "#00FFFF" -colorspace gray -scale "${columns}x1!" -depth 8 txt:- |
-        awk -F'[()]' 'NR > 1 && $2 + 0 > 3 { n++ } END { print n + 0 }'
-}
-
-# The geometry of the window with the title: x, y, width and height of its client.
-client_geometry() {
-    local id
-    id=$(windows_named "$1" | head -1)
-    xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
-}
-
-# The sample scene's channel editor: F3 opens it, Type Figure and its X Scale channel take
-# two keys from the Add tool, the walker is twice as wide at frame 10 and back to its width
-# when Ctrl+Z takes the key away, Ctrl+Y brings it back, and after Ctrl+S the scene opened
-# again has the keys and its editor where it stood.
-check_channel_editor() {
-    step "the channel editor of the sample scene"
-    local samples="$scratch/$pass/samples"
-    cp "$top/samples/walk.cho" "$samples/walk.cho"
-    cp -r "$top/samples/Strider" "$samples/Strider"
-    local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho"
-    click_status_bar
-    xdotool key ctrl+o
-    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
-    xdotool key ctrl+a
-    xdotool type --delay 20 "$name"
-    xdotool key Return
-    wait_until "the sample scene opens" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
-    wait_until "the walker is drawn" colour_shown "#00FFFF" 500
-    click_status_bar
-    xdotool key F3
-    wait_until "F3 opens the channel editor" window_shown "Direction Channel"
-    local editor
-    editor=$(windows_named "Direction Channel" | head -1)
-    shot "channel-editor"
-    # Out of the walker's way, and wide enough for ten frames and 200 values at the view a
-    # set never shown has: 31 pixels a frame and one a value.
-    xdotool windowsize "$editor" 520 480
-    xdotool windowmove "$editor" 0 500
-    sleep 1
-    local x y w h
-    read -r x y w h < <(client_geometry "Direction Channel")
-    # The menu bar takes the top 20 pixels; the Type box sits at (40, 3) below it.
-    xdotool mousemove "$((x + 100))" "$((y + 34))" click 1
-    sleep 0.5
-    xdotool key Down Down Down Down Return
-    sleep 0.5
-    # X Scale is the list's second line, at the right of the graph.
-    xdotool mousemove "$((x + w - 90))" "$((y + 20 + 27 + 21))" click 1
-    sleep 0.5
-    shot "channel-editor-figure"
-    # The graph's origin: 51 pixels in, 57 above the client's bottom; value 0 five above it.
-    local origin_x=$((x + 51)) origin_y=$((y + h - 57 - 5))
-    xdotool key a
-    xdotool mousemove "$origin_x" "$((origin_y - 100))" click 1
-    sleep 0.3
-    xdotool key a
-    xdotool mousemove "$((origin_x + 9 * 31))" "$((origin_y - 200))" click 1
-    sleep 0.5
-    shot "channel-editor-keys"
-    local step_key
-    for step_key in 1 2 3 4 5 6 7 8 9; do
-        xdotool key equal
-        sleep 0.2
-    done
-    sleep 1
-    shot "channel-editor-frame-10"
-    local wide narrow
-    import -window root "$scratch/wide.png"
-    wide=$(figure_width "$scratch/wide.png" 530)
-    xdotool key ctrl+z
-    sleep 1
-    import -window root "$scratch/narrow.png"
-    narrow=$(figure_width "$scratch/narrow.png" 530)
-    shot "channel-editor-undone"
-    [[ -n "$wide" && -n "$narrow" ]] || fail "no walker drawn at frame 10"
-    ((wide * 10 >= narrow * 17)) || fail "the walker is $wide pixels wide keyed, $narrow without"
-    xdotool key ctrl+y
-    sleep 1
-    import -window root "$scratch/wide.png"
-    (($(figure_width "$scratch/wide.png" 530) == wide)) || fail "Ctrl+Y did not bring the key back"
-    xdotool key ctrl+s
-    wait_until "Ctrl+S writes the keys" grep -q "^9 200 0$" "$samples/walk.cho"
-    local before
-    before=$(client_geometry "Direction Channel")
-    xdotool key alt+F4
-    wait_until "Alt+F4 closes the channel editor" window_gone "Direction Channel"
-    click_status_bar
-    xdotool key ctrl+F4
-    wait_until "Ctrl+F4 closes the saved scene" pixel_is "$middle_x" "$middle_y" "$workspace"
-    xdotool key ctrl+o
-    wait_until "Ctrl+O asks for the scene again" window_shown "Open Choreography"
-    xdotool key ctrl+a
-    xdotool type --delay 20 "$name"
-    xdotool key Return
-    wait_until "the scene opens again" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
-    wait_until "the walker is drawn again" colour_shown "#00FFFF" 500
-    click_status_bar
-    xdotool key F3
-    wait_until "F3 opens the channel editor again" window_shown "Direction Channel"
-    sleep 1
-    [[ "$(client_geometry "Direction Channel")" == "$before" ]] ||
-        fail "the editor opened at $(client_geometry "Direction Channel"), not at $before"
-    read -r x y w h < <(client_geometry "Direction Channel")
-    xdotool mousemove "$((x + 100))" "$((y + 34))" click 1
-    sleep 0.5
-    xdotool key Down Down Down Down Return
-    sleep 1
-    shot "channel-editor-reopened"
-    editor=$(windows_named "Direction Channel" | head -1)
-    xdotool windowactivate "$editor" 2>/dev/null || true
-    xdotool key alt+F4
-    wait_until "the editor closes" window_gone "Direction Channel"
-    # Opening the editor marked the scene changed.
-    click_status_bar
-    xdotool key ctrl+F4
-    wait_until "the sample scene asks to be saved" question_shown
-    local box
-    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
-    wait_until "the question has the keyboard" focused "$box"
-    xdotool key n
-    wait_until "Ctrl+F4 closes the sample scene" pixel_is "$middle_x" "$middle_y" "$workspace"
-}
-
 start_display() {
     # -noreset: without it the server resets when its last client leaves (between the
     # passes), and a program connecting meanwhile is refused.
@@ -1314,6 +1727,11 @@ wm_runs() {
 
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$scratch/runtime"
+# The desktop's opener stands in for the media player: it notes what it was given.
+mkdir -p "$scratch/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/opened.txt"\n' "$scratch" >"$scratch/bin/xdg-open"
+chmod +x "$scratch/bin/xdg-open"
+export PATH="$scratch/bin:$PATH"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
@@ -1340,6 +1758,8 @@ check_choreography_file
 check_sample_render
 check_channel_editor
 check_material_window
+check_direction_commands
+check_movie_render
 step "exit with Alt+F4"
 exit_with_alt_f4
 

@@ -4,7 +4,9 @@
 #include "platform/TestSeam.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 using namespace win;
 
@@ -143,4 +145,13 @@ std::vector<Received> WindowTest::LogOf(HWND window, UINT message) const {
             chosen.push_back(received);
     }
     return chosen;
+}
+
+std::vector<Received> WindowTest::WaitFor(HWND window, UINT message) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (LogOf(window, message).empty() && std::chrono::steady_clock::now() < until) {
+        seam::DispatchPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return LogOf(window, message);
 }

@@ -40,6 +40,9 @@ protected:
     // What the procedures received, in order; only these messages when any are named.
     std::vector<Received> Log(std::initializer_list<win::UINT> messages = {}) const;
     std::vector<Received> LogOf(win::HWND window, win::UINT message) const;
+    // Runs the messages until the window received the message, for a few seconds at most;
+    // what it received of it.
+    std::vector<Received> WaitFor(win::HWND window, win::UINT message);
     void ClearLog() { log_.clear(); }
 
     // The test's own answer to a message: true takes it, with *result.

@@ -69,7 +69,7 @@ TEST_F(FrameOutputTest, FrameTwelveOfPreviewIsWrittenAsPrevie12) {
     FillRamp(dib.Block());
     test::WriteWholeFile(scratch.path / "previe12.tga", std::string(5000, 'x'));
     OutputFormat = kOutputTga;
-    ASSERT_TRUE(OutputFrame(scratch.Stored("preview.tga"), 12, dib.Block(), 1.25f));
+    ASSERT_TRUE(OutputFrame(scratch.Stored("preview.tga"), 12, dib.Block(), 1.25f, {}));
     const std::string file = test::ReadWholeFile(scratch.path / "previe12.tga");
     ASSERT_GT(file.size(), 18u + 495 + 26);
     EXPECT_EQ(file[2], 10); // run-length encoded true colour
@@ -87,10 +87,6 @@ TEST_F(FrameOutputTest, FrameTwelveOfPreviewIsWrittenAsPrevie12) {
             EXPECT_EQ(static_cast<std::uint8_t>(rgb[i + 1]), y);
             EXPECT_EQ(static_cast<std::uint8_t>(rgb[i + 2]), x);
         }
-    // The movie formats wait for the movie writer.
-    OutputFormat = kOutputAvi;
-    EXPECT_FALSE(OutputFrame(scratch.Stored("movie.avi"), 1, dib.Block(), 1.0f));
-    EXPECT_FALSE(fs::exists(scratch.path / "movie.avi"));
 }
 
 TEST_F(FrameOutputTest, AFrameThatCannotBeWrittenIsAFailure) {

@@ -4,8 +4,11 @@
 #include "base/Projects.h"
 #include "material/FrameImages.h"
 #include "material/ImageCache.h"
+#include "render/DecalPatch.h"
 #include "render/ProjectionMaps.h"
 #include "render/TgaFile.h"
+#include "render/avi/AviStreamWriter.h"
+#include "sculpt/Decal.h"
 #include "tests/base/FileTestSupport.h"
 #include "tests/render/ShadingTestSupport.h"
 #include "tests/render/TgaTestSupport.h"
@@ -126,6 +129,40 @@ TEST_F(FramePreloadTest, AnImageThatCannotBeHadGivesNoSample) {
     Map(right, "shot0001.tga", 5);
     Frame(3, a, b);
     ExpectColour(b.colour, 0, 0, 0);
+}
+
+// A decal playing an AVI file: image n of its sequence is frame n of the movie.
+TEST(MovieSequence, ADecalOnAnAviShowsFrameNAsImageN) {
+    test::ScratchDirectory dir;
+    const std::uint32_t colours[] = {0x0000FF, 0x00FF00, 0xFF0000}; // red, green, blue
+    AviStreamWriter writer;
+    ASSERT_EQ(writer.Open(dir.Stored("clip.avi"), 4, 2, 10, {}), kAviOk);
+    for (int n = 0; n < 3; ++n) {
+        std::vector<std::uint8_t> bits(4 * 2 * 3);
+        for (std::size_t i = 0; i < bits.size(); i += 3) {
+            bits[i] = static_cast<std::uint8_t>(colours[n] >> 16);
+            bits[i + 1] = static_cast<std::uint8_t>(colours[n] >> 8);
+            bits[i + 2] = static_cast<std::uint8_t>(colours[n]);
+        }
+        ASSERT_EQ(writer.WriteFrame(bits.data(), static_cast<std::uint32_t>(bits.size()), n),
+                  kAviOk);
+    }
+    ASSERT_EQ(writer.Close(), kAviOk);
+    Decal decal;
+    decal.image = FindOrLoadImage(dir.Stored("clip.avi"), 1, 0);
+    ASSERT_NE(decal.image, nullptr);
+    decal.start = 1;
+    decal.end = 3;
+    decal.step = 1;
+    decal.hold = 1;
+    for (int frame = 1; frame <= 3; ++frame) {
+        const FrameImagesScope scope(frame);
+        const ImageRecord* shown = PreloadFrameImage(decal.image, DecalSequence(decal));
+        ASSERT_NE(shown, nullptr) << frame;
+        EXPECT_EQ(shown->width, 4);
+        EXPECT_EQ(ImagePixelAt(*shown, 3, 1), colours[frame - 1]) << frame;
+    }
+    FreeImageCache();
 }
 
 } // namespace

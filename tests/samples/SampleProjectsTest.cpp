@@ -11,9 +11,13 @@
 #include "choreography/ChoreographyFile.h"
 #include "choreography/FigureList.h"
 #include "choreography/Light.h"
+#include "choreography/Path.h"
 #include "choreography/RenderFrame.h"
+#include "choreography/SceneCommands.h"
 #include "choreography/SceneObjects.h"
 #include "figure/Figure.h"
+#include "figure/FigureFile.h"
+#include "geometry/PatchFinder.h"
 #include "geometry/Segment.h"
 #include "render/RayTraceFrame.h"
 #include "render/RenderSettings.h"
@@ -49,6 +53,8 @@ TEST(SampleProjects, MakeSamplesWritesWhatSamplesHolds) {
     EXPECT_EQ(made.count("walk.cho"), 1u);
     EXPECT_EQ(made.count("Strider/strider.ski"), 1u);
     EXPECT_EQ(made.count("Strider/action/stride.act"), 1u);
+    EXPECT_EQ(made.count("stage.cho"), 1u);
+    EXPECT_EQ(made.count("Crate/crate.seg"), 1u);
     for (const std::string& file : made)
         EXPECT_EQ(test::ReadWholeFile(scratch.path / file),
                   test::ReadWholeFile(fs::path(ZENTOR_SAMPLES) / file))
@@ -139,6 +145,34 @@ TEST_F(SampleSceneTest, TheSampleRendersWithoutAWindow) {
             figure += frame.At(x, y) != background ? 1 : 0;
     EXPECT_GT(figure, 320 * 240 / 50);
     EXPECT_LT(figure, 320 * 240 / 2);
+}
+
+// stage.cho merged into walk.cho, as Import merges it: the crate of six flat faces comes on a
+// path renamed from the walker's, and its Bulb light joins the sun.
+TEST_F(SampleSceneTest, TheStageJoinsTheWalkWithItsPathRenamed) {
+    ChoreographyRecord stage;
+    ASSERT_TRUE(LoadChoreographyFile(
+        StoredNameFromHostPath((fs::path(ZENTOR_SAMPLES) / kStageChoreography).string()), stage,
+        nullptr, nullptr, nullptr, nullptr, kReadSettings | kReadScene));
+    ASSERT_NE(stage.Figures, nullptr);
+    Figure* crate = stage.Figures;
+    ASSERT_NE(crate->root, nullptr);
+    EXPECT_FLOAT_EQ(crate->root->boundsMax.x - crate->root->boundsMin.x, 300.0f);
+    EXPECT_FLOAT_EQ(crate->root->boundsMax.y - crate->root->boundsMin.y, 500.0f);
+    EXPECT_FLOAT_EQ(crate->root->boundsMax.z - crate->root->boundsMin.z, 150.0f);
+    EXPECT_FLOAT_EQ(crate->root->boundsMax.y + crate->root->boundsMin.y, 0.0f);
+    ASSERT_TRUE(LoadFigureModels(nullptr, crate->root));
+    ASSERT_TRUE(BuildPatches(crate->root));
+    EXPECT_EQ(crate->root->patchCount, 6u);
+    ASSERT_NE(stage.Lights, nullptr);
+    EXPECT_FLOAT_EQ(ChannelValueAt(stage.Lights->channels, 7, 1.0f), 1.0f) << "a Bulb";
+
+    MergeImportedScene(*scene, stage);
+    EXPECT_TRUE(user.messages.empty());
+    ASSERT_NE(scene->Figures->nextFigure, nullptr);
+    ASSERT_NE(crate->channels, nullptr);
+    EXPECT_STREQ(crate->channels->path->name.CStr(), "walkway0");
+    EXPECT_NE(scene->Lights->next, nullptr);
 }
 
 } // namespace

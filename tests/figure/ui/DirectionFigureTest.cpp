@@ -1,6 +1,8 @@
-// The way in from the direction window: F6 adds a figure from the "Add Character To Path"
-// dialog, F2 opens a character window on it, and a new scene lets the figures go.
+// The way in from the direction window: a path drawn with the Add tool, F6 adds a figure to
+// it from the "Add Character To Path" dialog, F2 opens a character window on it, and a new
+// scene lets the figures go.
 
+#include "action/ChannelSet.h"
 #include "app/DialogLibrary.h"
 #include "base/Files.h"
 #include "base/HostPath.h"
@@ -46,8 +48,18 @@ protected:
         CharacterFixture::TearDown();
     }
 
+    // A path of one point, drawn with the Add tool: the figures go on it.
+    void DrawPath() {
+        direction->SendCommand(10751);
+        seam::Click(direction->window, 60, 60);
+        Pump();
+        ASSERT_NE(SelectedPath, nullptr);
+    }
+
     // F6, with the dialog's lines noted and the step acting as the user.
     void AddFigure(std::function<void(win::HWND)> step) {
+        if (SelectedPath == nullptr)
+            DrawPath();
         seam::AnswerDialog({[this, step](win::HWND dialog) {
             char caption[64] = {};
             win::GetWindowText(dialog, caption, sizeof caption);
@@ -88,6 +100,11 @@ TEST_F(DirectionFigureTest, F6AddsTheChosenFigureAndF2OpensItsWindow) {
     direction->OnKeyDown(win::VK_F1 + 1);
     Pump();
     EXPECT_EQ(Messages(), std::vector<std::string>{"No Figure Selected"});
+    // Without a path a figure has nowhere to go.
+    direction->OnKeyDown(win::VK_F6);
+    Pump();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"First Add A Path"});
+    EXPECT_EQ(GetChoreography()->Figures, nullptr);
 
     AddFigure([](win::HWND dialog) { PostOk(dialog); });
     EXPECT_EQ(caption, "Add Character To Path");
@@ -96,7 +113,8 @@ TEST_F(DirectionFigureTest, F6AddsTheChosenFigureAndF2OpensItsWindow) {
     ASSERT_NE(walker, nullptr);
     EXPECT_EQ(SelectedFigure, walker);
     EXPECT_EQ(walker->topFigure, walker);
-    EXPECT_NE(walker->channels, nullptr) << "the figure's channel set";
+    ASSERT_NE(walker->channels, nullptr) << "the figure's channel set";
+    EXPECT_EQ(walker->channels->path, SelectedPath);
     EXPECT_NE(ChoreographyChanged & kChoreographyModified, 0);
     EXPECT_TRUE(CharacterWindows().empty()) << "an existing figure waits for Edit figure";
 
@@ -109,6 +127,7 @@ TEST_F(DirectionFigureTest, F6AddsTheChosenFigureAndF2OpensItsWindow) {
 }
 
 TEST_F(DirectionFigureTest, NewMakesAnEmptyFigureInAFolderOfItsOwnAndOpensItsWindow) {
+    DrawPath();
     seam::AnswerDialog({[](win::HWND dialog) {
         win::SendMessage(dialog, win::WM_COMMAND, kNewButton, 0);
     }});
@@ -121,6 +140,7 @@ TEST_F(DirectionFigureTest, NewMakesAnEmptyFigureInAFolderOfItsOwnAndOpensItsWin
     Figure* dancer = GetChoreography()->Figures;
     ASSERT_NE(dancer, nullptr);
     EXPECT_EQ(HostPath(dancer->fileName.CStr()), (scratch.path / "dancer" / "dancer.fig").string());
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.path / "dancer")) << "the figure's folder";
     EXPECT_EQ(dancer->root, nullptr);
     EXPECT_NE(dancer->changeBits & kFigureFileChanged, 0);
     const std::vector<CharacterWindow*> windows = CharacterWindows();

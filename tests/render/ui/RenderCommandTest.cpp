@@ -1,7 +1,7 @@
 // The render command in the running program, offscreen: which windows render, an empty range,
 // a dragged band rendered in wireframe, frame numbers stamped, z-buffered and traced frames,
-// Esc and a closed or resized render window during a run, the DXF and QTM exports, and the
-// preview into a window.
+// Esc and a closed or resized render window during a run, the DXF and QTM exports, movies
+// (closed early, traced, and stopped for a missing compressor), and the preview into a window.
 
 #include "render/ui/RenderCommand.h"
 
@@ -9,15 +9,17 @@
 #include "app/ProgramMessagePump.h"
 #include "base/MessagePump.h"
 #include "choreography/Choreography.h"
-#include "choreography/ui/AddCharacterDialog.h"
-#include "choreography/ui/DirectionWindow.h"
 #include "choreography/FigurePlacement.h"
 #include "choreography/SceneObjects.h"
+#include "choreography/ui/AddCharacterDialog.h"
+#include "choreography/ui/DirectionWindow.h"
 #include "choreography/ui/RenderDriver.h"
 #include "figure/ui/CharacterWindow.h"
+#include "render/AviOutput.h"
 #include "render/RenderSettings.h"
-#include "tests/render/ui/RenderProgramFixture.h"
 #include "tests/material/ImageFileTestSupport.h"
+#include "tests/render/avi/MovieTools.h"
+#include "tests/render/ui/RenderProgramFixture.h"
 
 #include "platform/Keyboard.h"
 #include "platform/Message.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -350,21 +353,97 @@ TEST_F(RenderCommandTest, TheDxfExportWritesAFileAFrameAndTheQtmExportOne) {
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(out.path / "qtm")) {
         ++files;
-        EXPECT_GT(fs::file_size(entry.path()), 100u);
+        // Three frames, each with its segments; the surfaces' tables come with the first.
+        const std::string text = test::ReadWholeFile(entry.path());
+        const std::size_t second = text.find("FRAME 2\n");
+        EXPECT_EQ(text.rfind("FRAME 1\n", 0), 0u);
+        ASSERT_NE(second, std::string::npos);
+        EXPECT_NE(text.find("FRAME 3\n", second), std::string::npos);
+        EXPECT_NE(text.find("TRANSFORM", second), std::string::npos);
+        EXPECT_GT(second, text.size() / 2);
     }
     EXPECT_EQ(files, 1u);
     EXPECT_TRUE(seam::TakeShownMessageBoxes().empty());
     OutputFormat = kOutputTga;
 }
 
-TEST_F(RenderCommandTest, AMovieEndsInTroubleRenderingUntilMoviesAreWritten) {
+TEST_F(RenderCommandTest, AMovieRenderWritesItsFramesIntoOneAviFile) {
+    Range(1.0f, 3.0f);
     OutputFormat = kOutputAvi;
+    GetChoreography()->OutputName = out.Stored("walk.avi");
+    ASSERT_TRUE(RenderAnimation(window));
+    EXPECT_FALSE(IsAviOpen());
+    EXPECT_TRUE(seam::TakeShownMessageBoxes().empty());
+    auto probed = test::Probe(out.path / "walk.avi");
+    EXPECT_EQ(probed["error"], "");
+    EXPECT_EQ(probed["codec_name"], "rawvideo");
+    EXPECT_EQ(probed["width"], "80");
+    EXPECT_EQ(probed["height"], "60");
+    EXPECT_EQ(probed["nb_read_frames"], "3");
+    OutputFormat = kOutputTga;
+}
+
+TEST_F(RenderCommandTest, ClosingTheRenderWindowLeavesAMovieOfTheFramesSoFar) {
+    Range(1.0f, 6.0f);
+    OutputFormat = kOutputAvi;
+    GetChoreography()->OutputName = out.Stored("walk.avi");
+    // Closed from the third frame on, until the run stops (a poll inside a frame takes the
+    // close without stopping it): the third frame is the last.
+    pump.hook = [&](int) {
+        char title[256] = {};
+        if (GetRenderWindow() != nullptr)
+            win::GetWindowText(GetRenderWindow(), title, sizeof title);
+        if (std::string(title).find("Frame: 3") != std::string::npos)
+            closed = true;
+        if (closed && GetRenderWindow() != nullptr)
+            win::PostMessage(GetRenderWindow(), win::WM_CLOSE, 0, 0);
+    };
+    EXPECT_TRUE(RenderAnimation(window));
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(IsAviOpen());
+    auto probed = test::Probe(out.path / "walk.avi");
+    EXPECT_EQ(probed["error"], "");
+    EXPECT_EQ(probed["nb_read_frames"], "3");
+    OutputFormat = kOutputTga;
+}
+
+TEST_F(RenderCommandTest, AMovieWithAMissingCompressorStopsBeforeItStarts) {
+    OutputFormat = kOutputAvi;
+    GetChoreography()->OutputName = out.Stored("walk.avi");
+    const AviOptionsRecord saved = AviOptions;
+    AviOptions.handler = 0x5A5A5A5A; // "ZZZZ"
+    int renderWindows = 0;
+    pump.hook = [&](int) { renderWindows += GetRenderWindow() != nullptr ? 1 : 0; };
     EXPECT_FALSE(RenderAnimation(window));
+    AviOptions = saved;
     const auto boxes = seam::TakeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Trouble Rendering!");
-    EXPECT_EQ(GetRenderWindow(), nullptr);
+    EXPECT_NE(boxes[0].text.find("ZZZZ"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(renderWindows, 0);
+    EXPECT_FALSE(fs::exists(out.path / "walk.avi"));
     OutputFormat = kOutputTga;
+}
+
+TEST_F(RenderCommandTest, TracedFramesOfAMovieComeFromTheWorkFile) {
+    Range(1.0f, 2.0f);
+    OutputFormat = kOutputAvi;
+    RenderOptions = kRenderRayTrace | kRenderGouraud;
+    GetChoreography()->OutputName = out.Stored("traced.avi");
+    ASSERT_TRUE(RenderAnimation(window));
+    RenderOptions = kRenderWireframe | kRenderGouraud;
+    OutputFormat = kOutputTga;
+    auto probed = test::Probe(out.path / "traced.avi");
+    EXPECT_EQ(probed["error"], "");
+    EXPECT_EQ(probed["nb_read_frames"], "2");
+    const auto frames = test::DecodeWithFfmpeg(out.path / "traced.avi", 80, 60);
+    ASSERT_EQ(frames.size(), 2u);
+    // The last frame is the one the work file holds, its alpha dropped.
+    const std::string work =
+        test::Output("/usr/bin/convert '" + (out.path / "temp" / "temp.tga").string() +
+                     "' -alpha off -auto-orient -depth 8 rgb:-");
+    ASSERT_EQ(work.size(), frames[1].size());
+    for (std::size_t i = 0; i < work.size(); i += 3)
+        ASSERT_EQ(static_cast<std::uint8_t>(work[i]), frames[1][i + 2]) << i;
 }
 
 TEST_F(RenderCommandTest, APreviewDrawsIntoTheWindow) {

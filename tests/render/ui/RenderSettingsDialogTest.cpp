@@ -18,11 +18,13 @@
 #include "platform/Dialog.h"
 #include "platform/Keyboard.h"
 #include "platform/TestSeam.h"
+#include "platform/VideoCompression.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -237,7 +239,7 @@ TEST_F(RenderSettingsDialogTest, OpensOnTheSettingsInForce) {
             EXPECT_EQ(ItemText(dialog, kFps), "24");
             EXPECT_EQ(ItemText(dialog, kStep), "2");
             EXPECT_TRUE(Enabled(dialog, kMini));
-            EXPECT_FALSE(Enabled(dialog, kAviSettings));
+            EXPECT_TRUE(Enabled(dialog, kAviSettings));
             format = RenderFormatExtension();
             Click(dialog, IDCANCEL);
         }});
@@ -497,6 +499,56 @@ TEST_F(RenderSettingsDialogTest, BrowseCancelledChangesNothing) {
     EXPECT_EQ(shown, "old.avi");
     EXPECT_EQ(test::Show(scene.OutputName), "C:\\renders\\old.avi");
     EXPECT_EQ(OutputFormat, kOutputAvi);
+}
+
+TEST_F(RenderSettingsDialogTest, AviSettingsChooseTheMoviesCompressor) {
+    AviOptions = {0, 15, 7500, 0, 0};
+    HWND settingsDialog = nullptr;
+    bool settingsEnabled = true;
+    // The row chosen in one step reaches the chooser before the next.
+    const auto pickMotionJpeg = [&](HWND chooser) {
+        settingsEnabled = IsWindowEnabled(settingsDialog) != FALSE;
+        const LRESULT count = SendDlgItemMessage(chooser, IDC_COMPRESSOR_LIST, CB_GETCOUNT, 0, 0);
+        for (LRESULT row = 0; row < count; ++row)
+            if (static_cast<DWORD>(SendDlgItemMessage(chooser, IDC_COMPRESSOR_LIST, CB_GETITEMDATA,
+                                                      static_cast<WPARAM>(row), 0)) == 0x47504A4D)
+                seam::ChooseComboItem(GetDlgItem(chooser, IDC_COMPRESSOR_LIST),
+                                      static_cast<int>(row));
+    };
+    const auto setTheRest = [&](HWND chooser) {
+        SendMessage(chooser, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 60),
+                    reinterpret_cast<LPARAM>(GetDlgItem(chooser, IDC_COMPRESSOR_QUALITY)));
+        SetDlgItemText(chooser, IDC_COMPRESSOR_KEY, "5");
+        Choose(chooser, IDC_COMPRESSOR_RATE_CHECK);
+        SetDlgItemText(chooser, IDC_COMPRESSOR_RATE, "100");
+        Click(chooser, IDOK);
+    };
+    RunRender({[&](HWND dialog) {
+                  settingsDialog = dialog;
+                  Click(dialog, kAviSettings);
+                  EXPECT_TRUE(IsWindowEnabled(dialog));
+                  Click(dialog, IDCANCEL);
+              }},
+              {pickMotionJpeg, setTheRest});
+    EXPECT_FALSE(settingsEnabled) << "the settings wait for the chooser";
+    EXPECT_EQ(AviOptions.handler, 0x47504A4D);
+    EXPECT_EQ(AviOptions.quality, 6000);
+    EXPECT_EQ(AviOptions.key, 5);
+    EXPECT_EQ(AviOptions.bytes, 100 * 1024);
+    EXPECT_EQ(AviOptions.flags, 1);
+    // Cancel takes nothing of what was changed.
+    const AviOptionsRecord chosen = AviOptions;
+    RunRender({[&](HWND dialog) {
+                  Click(dialog, kAviSettings);
+                  Click(dialog, IDCANCEL);
+              }},
+              {[&](HWND chooser) {
+                  seam::ChooseComboItem(GetDlgItem(chooser, IDC_COMPRESSOR_LIST), 0);
+                  SetDlgItemText(chooser, IDC_COMPRESSOR_KEY, "9");
+                  Click(chooser, IDCANCEL);
+              }});
+    EXPECT_EQ(std::memcmp(&AviOptions, &chosen, sizeof chosen), 0);
+    AviOptions = {};
 }
 
 TEST_F(RenderSettingsDialogTest, MakeDefaultWritesTheControlsNotTheSettingsInUse) {
