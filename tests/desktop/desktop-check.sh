@@ -192,10 +192,20 @@ title_bar_row() {
 }
 
 # A click where it does nothing but take the keyboard: the frame's status bar.
+# On a busy machine a click can land while a window just shown still takes the focus: the
+# click is made again until the frame has it.
 click_status_bar() {
-    read_frame_geometry
-    xdotool mousemove "$((frame_x + frame_width / 2))" "$((frame_y + frame_height - 8))" click 1
-    wait_until "the frame takes the keyboard" focused "$frame"
+    local deadline=$((SECONDS + kTimeout)) clicked=""
+    until [[ -n "$clicked" ]] && focused "$frame"; do
+        ((SECONDS < deadline)) || fail "timed out: the frame takes the keyboard"
+        clicked=yes
+        read_frame_geometry
+        xdotool mousemove "$((frame_x + frame_width / 2))" "$((frame_y + frame_height - 8))" click 1
+        local settle=$((SECONDS + 3))
+        while ((SECONDS < settle)) && ! focused "$frame"; do
+            sleep 0.2
+        done
+    done
 }
 
 start_program() {
