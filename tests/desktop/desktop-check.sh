@@ -1532,6 +1532,19 @@ tree_drawn_again() {
     wait_until "$1" colour_shown "#00FFFF" 8000
 }
 
+walker_drawn_again() {
+    sleep 0.5
+    wait_until "$1" colour_shown "#00FFFF" 5000
+}
+
+# The workspace the same twice a second apart: no window is drawing.
+workspace_settled() {
+    import -window root -crop "$(workspace_crop)" "$scratch/settle1.rgb" 2>/dev/null
+    sleep 1
+    import -window root -crop "$(workspace_crop)" "$scratch/settle2.rgb" 2>/dev/null
+    cmp -s "$scratch/settle1.rgb" "$scratch/settle2.rgb"
+}
+
 escape_until_gone() {
     local deadline=$((SECONDS + kTimeout))
     while window_shown "$1"; do
@@ -1557,7 +1570,7 @@ check_material_window() {
     xdotool type --delay 20 "$name"
     xdotool key Return
     wait_until "the sample opens" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
-    sleep 2
+    walker_drawn_again "the walker is drawn"
     xdotool key F2
     wait_until "F2 shows the figure" title_is "$frame" "Zentor - [CHARACTER: [Front] strider]"
     wait_until "the figure is drawn, selected from its body" colour_shown "$magenta" 200
@@ -1665,14 +1678,9 @@ check_material_window() {
     (($(box_pixels_where "$box" "r > 210 && g < 40 && b < 40") > 5000)) ||
         fail "at frame 1 the first child does not render its keyed red"
 
-    # Back in the scene: its frames from 1, until frame 10 is written.
-    shown=$(program_windows_shown)
-    xdotool key alt+w
-    wait_until "Alt+W opens the Window menu" more_program_windows_than "$shown"
-    xdotool key 1
-    wait_until "the scene's window comes back" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
-    # Photo without anti-aliasing in the render settings of Global Preferences: Photo at
-    # (16, 58), None at (112, 88), OK at (212, 26).
+    # Photo without anti-aliasing in the render settings of Global Preferences, from the
+    # material window, whose view draws nothing again for them: Photo at (16, 58), None at
+    # (112, 88), OK at (212, 26).
     local preferences
     open_render_settings
     click_in_dialog "$dialog" 280 30 63
@@ -1682,13 +1690,19 @@ check_material_window() {
     shot "material-render-settings"
     click_in_dialog "$dialog" 280 242 33
     wait_until "OK closes the render settings" window_gone "Render Settings"
-    # The scene's window draws itself again for the new settings, and an Esc that comes while
-    # it draws is taken by the drawing: Esc until Global Preferences goes.
     escape_until_gone "Global Preferences" "Esc closes Global Preferences"
+
+    # Back in the scene: its frames from 1, until frame 10 is written.
+    shown=$(program_windows_shown)
+    xdotool key alt+w
+    wait_until "Alt+W opens the Window menu" more_program_windows_than "$shown"
+    xdotool key 1
+    wait_until "the scene's window comes back" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    wait_until "the scene's window is drawn" workspace_settled
+    click_status_bar
     read_frame_geometry
     middle_x=$((frame_x + frame_width / 2))
     middle_y=$((frame_y + frame_height / 2))
-    xdotool mousemove "$middle_x" "$((frame_y + frame_height - 8))" click 1
     xdotool key grave
     sleep 0.5
     xdotool mousemove "$middle_x" "$middle_y" click 1
@@ -1706,6 +1720,8 @@ check_material_window() {
     ((teal1 > 50 && teal10 > teal1 * 3 / 2)) ||
         fail "the body's colour does not follow the keys: $teal1 then $teal10 blue-green pixels"
     shot "material-rendered"
+    wait_until "the scene's window is drawn again once the render window has gone" \
+        workspace_settled
     click_status_bar
     xdotool key ctrl+F4
     wait_until "Ctrl+F4 closes the sample" pixel_is "$middle_x" "$middle_y" "$workspace"
