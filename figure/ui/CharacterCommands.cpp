@@ -11,6 +11,7 @@
 #include "app/Notifications.h"
 #include "app/Panels.h"
 #include "app/ProgramHandles.h"
+#include "app/ViewKeys.h"
 #include "app/WindowHelp.h"
 #include "choreography/ui/DirectionWindow.h"
 #include "choreography/ui/Snapshots.h"
@@ -75,15 +76,6 @@ constexpr std::uint16_t kNoSegmentSelected = 136;
 constexpr std::uint16_t kNoAxisEnabled = 259;
 constexpr std::uint16_t kTutorialFileName = 548;
 
-
-// The numeric pad's keys of the views 0 to 6.
-constexpr struct {
-    std::uint16_t key;
-    std::uint16_t view;
-} kViewKeys[] = {{win::VK_NUMPAD0 + 2, kViewFront},   {win::VK_NUMPAD0 + 8, kViewBack},
-                 {win::VK_NUMPAD0 + 4, kViewLeft},    {win::VK_NUMPAD0 + 6, kViewRight},
-                 {win::VK_NUMPAD0 + 5, kViewTop},     {win::VK_NUMPAD0 + 0, kViewBottom},
-                 {win::VK_NUMPAD0 + 7, kViewBirdsEye}};
 
 constexpr std::uint16_t kF2 = win::VK_F1 + 1;
 constexpr std::uint16_t kF3 = win::VK_F1 + 2;
@@ -558,11 +550,9 @@ void CharacterWindow::Nudge(int dx, int dy) {
 }
 
 void CharacterWindow::OnKeyDown(std::uint16_t virtualKey) {
-    for (const auto& view : kViewKeys) {
-        if (view.key == virtualKey) {
-            SetView(view.view);
-            return;
-        }
+    if (const int view = KeypadView(virtualKey); view >= 0) {
+        SetView(static_cast<std::uint16_t>(view));
+        return;
     }
     const bool ctrl = CtrlHeld();
     // Pressing a button of a panel and letting it spring back, for the push buttons.

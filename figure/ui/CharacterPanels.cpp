@@ -14,13 +14,13 @@
 #include "figure/FigureEditState.h"
 #include "figure/JointLimitAdjust.h"
 #include "figure/ui/CharacterWindow.h"
+#include "figure/ui/PanelTables.h"
 #include "figure/ui/ConstraintsWindow.h"
 #include "geometry/Segment.h"
 #include "geometry/SegmentWalk.h"
 
 #include "platform/Window.h"
 
-#include <cstring>
 #include <iterator>
 
 namespace {
@@ -181,11 +181,6 @@ constexpr Row kAttributesRows[] = {
     {nullptr, kBooleanButton, 20309, 141, 425, 42, 26, "", kToggle},
 };
 
-template <std::size_t N> ControlSpec* SharedTable(const Row (&rows)[N], ControlSpec (&table)[N],
-                                                  bool& built) {
-    return SharedPanelTable(rows, table, built);
-}
-
 // The Tools panel's mode buttons and their modes.
 struct ModeButton {
     std::uint16_t id;
@@ -226,31 +221,31 @@ Segment* Selected(const CharacterWindow& window) {
 ControlSpec* CharacterButtonBarTable() {
     static ControlSpec table[std::size(kButtonBarRows)];
     static bool built = false;
-    return SharedTable(kButtonBarRows, table, built);
+    return SharedPanelTable(kButtonBarRows, table, built);
 }
 
 ControlSpec* CharacterToolsTable() {
     static ControlSpec table[std::size(kToolsRows)];
     static bool built = false;
-    return SharedTable(kToolsRows, table, built);
+    return SharedPanelTable(kToolsRows, table, built);
 }
 
 ControlSpec* CharacterInfoTable() {
     static ControlSpec table[std::size(kInfoRows)];
     static bool built = false;
-    return SharedTable(kInfoRows, table, built);
+    return SharedPanelTable(kInfoRows, table, built);
 }
 
 ControlSpec* ConstraintsTable() {
     static ControlSpec table[std::size(kConstraintsRows)];
     static bool built = false;
-    return SharedTable(kConstraintsRows, table, built);
+    return SharedPanelTable(kConstraintsRows, table, built);
 }
 
 ControlSpec* CharacterAttributesTable() {
     static ControlSpec table[std::size(kAttributesRows)];
     static bool built = false;
-    return SharedTable(kAttributesRows, table, built);
+    return SharedPanelTable(kAttributesRows, table, built);
 }
 
 // ---- filling the panels -------------------------------------------------------------

@@ -115,18 +115,20 @@ protected:
     // panels, the choreography's file commands (sent to the direction window) and Exit.
     // False for any other command.
     bool RunDocumentMenuCommand(std::uint16_t command);
+    // Those and the figure's own menu commands; false for an id that is none of them.
+    bool RunMenuCommand(std::uint16_t command);
     // Twin View and Quad View: every other document window but a lone direction window
     // (minimized) is closed, this window turns to Top (Twin) or Right (Quad) and windows of
     // the window's kind on the figure open in the other views, all tiled and fitted; the
     // message when a window could not be made.
     void TwinView();
     void QuadView();
-    // One of those windows, in the view, drawing held back; false when it could not be made.
+    // A window of this kind on the same document in the view, for Twin and Quad View, drawing
+    // held back until the layout is done; false when it could not be made.
     virtual bool OpenLayoutWindow(std::uint16_t view);
 
 private:
     void RunCommand(std::uint16_t command, std::uint16_t code);
-    bool RunMenuCommand(std::uint16_t command);
     bool RunToolCommand(std::uint16_t command, std::uint16_t code);
     bool RunPanelField(std::uint16_t command, std::uint16_t code);
     // Checks the edit button and returns to the edit mode.

@@ -6,12 +6,14 @@
 #include "action/ActionFile.h"
 #include "action/ChannelKinds.h"
 #include "action/ChannelSet.h"
+#include "action/ChannelSetFile.h"
 #include "action/FrameFiles.h"
 #include "action/LoadedAction.h"
 #include "action/SkeletalDrags.h"
 #include "base/CLocale.h"
 #include "base/HostPath.h"
 #include "base/Memory.h"
+#include "base/Files.h"
 #include "base/Projects.h"
 #include "base/TextFile.h"
 #include "base/ViewState.h"
@@ -40,6 +42,7 @@
 #include "geometry/Tangents.h"
 #include "geometry/ViewCanvas.h"
 #include "material/MaterialLayer.h"
+#include "material/MaterialNode.h"
 #include "material/MaterialRegistry.h"
 #include "material/SurfaceValues.h"
 #include "render/RenderSettings.h"
@@ -107,6 +110,78 @@ const SurfaceValues& SkinSurface() {
     return surface;
 }
 
+// The checker the body wears over its clay, and the sphere every material previews on.
+constexpr const char* kCheckerMaterial = "checker.mat";
+constexpr const char* kCheckerPart = "body";
+constexpr float kCheckerCellSize = 12.0f;
+constexpr int kCheckerScaleChannel = 3;
+constexpr float kSphereRadius = 10.0f;
+constexpr int kSphereRings = 8;
+
+// One node record of a material tree file: its kind, the number after it, its set, the
+// turbulence flag of a checker, and a flag for each child followed by the child's record.
+bool WriteMaterialNode(std::FILE* file, std::int16_t kind, const ChannelSet* set,
+                       const std::vector<std::pair<std::int16_t, const ChannelSet*>>& children) {
+    CLocalePrint(file, "%d", kind);
+    WriteNewline(file);
+    CLocalePrint(file, "%d", 0);
+    WriteNewline(file);
+    if (!WriteChannelSet(file, set))
+        return false;
+    if (kind == kCheckerNodeKind) {
+        CLocalePrint(file, "%d", 0);
+        WriteNewline(file);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        CLocalePrint(file, "%d", i < children.size() ? 1 : 0);
+        WriteNewline(file);
+        if (i < children.size() &&
+            !WriteMaterialNode(file, children[i].first, children[i].second, {}))
+            return false;
+    }
+    return true;
+}
+
+// A checker of large cells over two attribute nodes whose channels are not keyed: the body
+// looks as its clay makes it until the material window keys a colour.
+bool WriteCheckerMaterial(const fs::path& file) {
+    ChannelSet* checker = CreateChannelSet("CHECKER", kCheckerChannelCount, kChannelKindPattern,
+                                           CheckerDefaults);
+    ChannelSet* a = CreateChannelSet("ATTRIBUTE", kAttributeChannelCount, kChannelKindAttribute,
+                                     AttributeDefaults);
+    ChannelSet* b = CreateChannelSet("ATTRIBUTE", kAttributeChannelCount, kChannelKindAttribute,
+                                     AttributeDefaults);
+    bool written = checker != nullptr && a != nullptr && b != nullptr;
+    for (int axis = 0; written && axis < 3; ++axis)
+        written = SetChannelKey(checker, kCheckerScaleChannel + axis, 1.0f, kCheckerCellSize);
+    if (written) {
+        SafeFileWriter out = OpenProjectWriter(Stored(file).CStr());
+        written = out.IsOpen();
+        if (written) {
+            CLocalePrint(out.Stream(), "MATE %d %d %d %d %d %d", 1, 0, 1, 0, 0, 0);
+            WriteNewline(out.Stream());
+            written = WriteMaterialNode(out.Stream(), kCheckerNodeKind, checker,
+                                        {{kAttributeNodeKind, a}, {kAttributeNodeKind, b}}) &&
+                      out.Commit();
+        }
+    }
+    for (ChannelSet* set : {checker, a, b})
+        FreeChannelSet(&set, PoolFree);
+    return written;
+}
+
+// A sphere centred on the origin, a model file with the primitive's name.
+bool WriteSphere(const fs::path& file) {
+    std::vector<Vector3> profile;
+    for (int i = 0; i <= kSphereRings; ++i) {
+        const double a = 3.14159265358979323846 * i / kSphereRings;
+        profile.push_back({static_cast<float>(kSphereRadius * std::sin(a)),
+                           static_cast<float>(-kSphereRadius * std::cos(a)), 0.0f});
+    }
+    profile.front().x = profile.back().x = 0.0f;
+    return WriteLathedModel(Stored(file), profile);
+}
+
 Segment* FindPart(Segment* first, const char* name) {
     return FindSegmentByName(String((std::string(name) + ".seg").c_str()), first);
 }
@@ -125,6 +200,8 @@ void PlaceDisplayCopies(Figure* figure) {
 }
 
 bool WriteFigure(const fs::path& folder, const String& figureName) {
+    if (!WriteCheckerMaterial(folder / kCheckerMaterial))
+        return false;
     for (const Part& part : Parts())
         if (!WriteLathedModel(Stored(folder / (std::string(part.name) + ".seg")), part.profile))
             return false;
@@ -145,6 +222,11 @@ bool WriteFigure(const fs::path& folder, const String& figureName) {
         segment->layers = FindOrLoadMaterialNamed("default", &SkinSurface(), 1.0f);
         if (segment->layers == nullptr)
             return false;
+        if (std::string(part.name) == kCheckerPart) {
+            segment->layers->next = FindOrLoadMaterialFile(Stored(folder / kCheckerMaterial), 1.0f);
+            if (segment->layers->next == nullptr)
+                return false;
+        }
         if (!ReadSegmentModelHeader(segment->fileName, &segment->boundsMin, &segment->boundsMax))
             return false;
     }
@@ -498,6 +580,7 @@ bool WriteSampleProjects(const std::string& folder) {
     const fs::path figureFolder = top / kSampleFigureFolder;
     std::error_code error;
     fs::create_directories(figureFolder / "action", error);
+    fs::create_directories(top / "models", error);
     if (error)
         return false;
     const fs::path crateFolder = top / kCrateFolder;
@@ -508,7 +591,7 @@ bool WriteSampleProjects(const std::string& folder) {
     const String actionName = Stored(figureFolder / "action" / "stride.act");
     const String passingName = Stored(figureFolder / "action" / "passing.skf");
     const String crateName = Stored(crateFolder / "crate.fig");
-    return WriteFigure(figureFolder, figureName) &&
+    return WriteSphere(top / "models" / kPreviewSphere) && WriteFigure(figureFolder, figureName) &&
            WriteStride(figureName, actionName, passingName) &&
            WriteScene(top, figureName, actionName) && WriteCrate(crateFolder, crateName) &&
            WriteStage(top, crateName);

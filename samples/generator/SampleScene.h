@@ -4,12 +4,14 @@
 // to the thighs, its walk as an action with a skeletal frame of its passing pose, and a
 // choreography in which it walks along a path, seen by a camera that dollies beside it and
 // aims at a target on a path, lit by a sun with a target. Its renders go to
-// "Targa:walk.tga". A second scene to import into it: a crate on a path of the walker's
-// path's name, and a Bulb light.
+// "Targa:walk.tga". The figure's body wears a checker material over its clay, and the
+// material window previews every material on a sphere. A second scene to import into it: a
+// crate on a path of the walker's path's name, and a Bulb light.
 //
 //     folder/walk.cho
-//     folder/Strider/strider.fig, .att, .ski and the five models
+//     folder/Strider/strider.fig, .att, .ski, the five models and checker.mat
 //     folder/Strider/action/stride.act and the skeletal frame passing.skf
+//     folder/models/sphere.prm
 //     folder/stage.cho
 //     folder/Crate/crate.fig, .att and crate.seg
 
@@ -17,6 +19,8 @@
 
 inline constexpr const char* kSampleChoreography = "walk.cho";
 inline constexpr const char* kSampleFigureFolder = "Strider";
+// The model file the material window previews on, which the build puts beside the program.
+inline constexpr const char* kPreviewSphere = "sphere.prm";
 inline constexpr const char* kStageChoreography = "stage.cho";
 inline constexpr const char* kCrateFolder = "Crate";
 
