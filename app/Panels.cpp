@@ -14,6 +14,8 @@ namespace {
 
 constexpr win::DWORD kPanelStyle = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU;
 
+AttributeSwatchDrawer swatchDrawer = nullptr;
+
 win::HWND toolsPanelWindow = nullptr;
 win::HWND infoPanelWindow = nullptr;
 win::HWND attributesPanelWindow = nullptr;
@@ -155,8 +157,17 @@ void AttributesPanel::OnKeyDown(std::uint16_t virtualKey) {
 void AttributesPanel::OnCommand(WinMessage* message) {
     ForwardCommand(message);
 }
+void AttributesPanel::OnDrawItem(WinMessage* message) {
+    if (swatchDrawer != nullptr) {
+        swatchDrawer(message);
+    }
+}
 void AttributesPanel::OnClose() {
     ClosePanel(kAttributesPanel);
+}
+
+void SetAttributeSwatchDrawer(AttributeSwatchDrawer draw) {
+    swatchDrawer = draw;
 }
 
 bool CreateFloatingWindow(Window* object, const char* title, win::DWORD style, int x, int y,

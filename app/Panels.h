@@ -25,8 +25,14 @@ class AttributesPanel : public Window {
 public:
     void OnKeyDown(std::uint16_t virtualKey) override;
     void OnCommand(WinMessage* message) override;
+    // Its owner-drawn colour swatches, through the drawer the attribute pages set.
+    void OnDrawItem(WinMessage* message) override;
     void OnClose() override;
 };
+
+// Draws an owner-drawn item of the Attributes panel from its draw-item message.
+using AttributeSwatchDrawer = void (*)(WinMessage* message);
+void SetAttributeSwatchDrawer(AttributeSwatchDrawer draw);
 
 // 0 while the panel is closed.
 win::HWND ToolsPanelWindow();

@@ -13,6 +13,7 @@
 #include "app/MessageBoxes.h"
 #include "app/Notifications.h"
 #include "app/Polls.h"
+#include "app/Panels.h"
 #include "app/ProgramHandles.h"
 #include "app/ViewDrawScope.h"
 #include "app/WindowHelp.h"
@@ -38,8 +39,10 @@
 #include "choreography/WindowState.h"
 #include "action/ui/ChannelWindow.h"
 #include "choreography/ui/AddCharacterDialog.h"
+#include "choreography/ui/DirectionAttributes.h"
 #include "choreography/ui/DirectionChannel.h"
 #include "choreography/ui/DirectionFiles.h"
+#include "choreography/ui/DirectionPointFields.h"
 #include "choreography/ui/FixControlPointDialog.h"
 #include "choreography/ui/RenderDriver.h"
 #include "choreography/ui/ScriptDialog.h"
@@ -176,6 +179,7 @@ DirectionWindow::DirectionWindow() {
     kind = kKindDirection;
     std::snprintf(menuName, sizeof menuName, "%s", "MenuDirect");
     windowMenuIndex = 2;
+    SetAttributeSwatchDrawer(DrawAttributeSwatch);
     // The controls are made afresh each time the panels show; see ShowPanels.
     toolsPanel = PanelSpec{nullptr,           kToolsPanelWidth,  kToolsPanelHeight,
                            kHideToolsText,    kShowToolsText,    kToolsPanelCommand,
@@ -289,6 +293,7 @@ int DirectionWindow::Undo() {
     if (UndoPathEdit(*GetChoreography())) {
         SetModified(true);
         RefreshSiblingViews(0);
+        RefreshPointFields();
     }
     return 1;
 }

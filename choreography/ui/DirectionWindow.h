@@ -71,8 +71,11 @@ public:
     void FillButtonBar() override;
     // Edit, Add and Hide show the mode and the hidden points; Peak or Smooth the current point.
     void FillToolsPanel() override;
-    // The selected path's name, the axis limits and the bias mode.
+    // The selected path's name, the current point's place and bias, the axis limits and the
+    // bias mode.
     void FillInfoPanel() override;
+    // The item types, and the kept item's page with its values.
+    void FillAttributesPanel() override;
     // The button bar, then the Tools, Info and Attributes panels that were open.
     void ShowPanels() override;
     void RefreshPanels() override;

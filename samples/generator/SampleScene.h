@@ -4,7 +4,8 @@
 // to the thighs, its walk as an action, and a choreography in which it walks along a path,
 // seen by a camera that dollies beside it and aims at a target on a path, lit by a sun with a
 // target. Its renders go to "Targa:walk.tga". A second scene to import into it: a crate on a
-// path of the walker's path's name, and a Bulb light.
+// path of the walker's path's name that tracks a target, a Bulb light, and a Spot light
+// without shadows with a target.
 //
 //     folder/walk.cho
 //     folder/Strider/strider.fig, .att, .ski and the five models
