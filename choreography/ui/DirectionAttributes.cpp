@@ -142,8 +142,11 @@ void MakeRows() {
     AddBars(AttributePage::kTarget, kPageTop, kTwoLines);
 }
 
+// The Attributes panel while it holds these controls: another window kind's panel, open
+// while a scene command comes from that window, is left alone.
 win::HWND Panel() {
-    return AttributesPanelWindow();
+    const win::HWND panel = AttributesPanelWindow();
+    return panel != nullptr && GetControl(panel, kTypeList) != nullptr ? panel : nullptr;
 }
 
 bool HasControl(std::uint16_t id) {

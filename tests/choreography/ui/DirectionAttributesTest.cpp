@@ -433,6 +433,14 @@ TEST_F(DirectionAttributesTest, TheSwatchesDrawTheActiveWindowsColoursByTheirIds
     }
     EXPECT_EQ(SwatchMiddle(kDiffuseSwatch), SurfaceColourRgb(surface->color));
     EXPECT_EQ(SwatchMiddle(kSpecularSwatch), SurfaceColourRgb(surface->specularColor));
+
+    // The direction window's operations leave the character window's panel as it is.
+    const int height = ClientHeight();
+    FollowSelectedPath(window);
+    RefreshItemValues(window);
+    CollapseAttributesPanel();
+    EXPECT_EQ(ClientHeight(), height);
+    EXPECT_TRUE(Visible(kDiffuseSwatch));
 }
 
 TEST_F(DirectionAttributesTest, TheChannelEditorsItemsAreTheScenesAndSwitchingShowsTheOtherSet) {
