@@ -7,10 +7,15 @@
 #include "choreography/Light.h"
 #include "choreography/ScenePose.h"
 #include "figure/Figure.h"
+#include "geometry/PatchFinder.h"
+#include "geometry/Segment.h"
+#include "geometry/SegmentWalk.h"
 #include "geometry/SegmentDrawing.h"
 #include "geometry/ViewCanvas.h"
+#include "material/MaterialLayer.h"
 #include "material/MaterialRegistry.h"
 #include "material/ParticleEmitter.h"
+#include "material/ParticleMaterial.h"
 #include "render/ParticleEmitterList.h"
 #include "render/RayTraceFrame.h"
 #include "render/RenderSettings.h"
@@ -46,6 +51,24 @@ bool AnyFigureRemakesPatches(const Figure* first) {
         if (DrawsBentCopy(*f) || AnyFigureRemakesPatches(f->firstSubFigure))
             return true;
     return false;
+}
+
+// The segment's particle materials that wait for patches emit from its own: the first segment
+// met wearing one keeps it. A segment whose patches cannot be built gives none.
+void SetUpEmittersOf(void*, Segment* segment, int, void*) {
+    bool built = false;
+    for (MaterialLayer* layer = segment->layers; layer != nullptr; layer = layer->next) {
+        if (layer->material == nullptr || layer->material->Kind() != kParticleMaterialKind)
+            continue;
+        auto* particles = static_cast<ParticleMaterial*>(layer->material);
+        if (particles->patchesAssigned)
+            continue;
+        if (!built && !BuildPatches(segment))
+            return;
+        built = true;
+        particles->SetEmitterPatches(segment);
+        layer->scale = 1.0f;
+    }
 }
 
 } // namespace
@@ -175,7 +198,15 @@ std::int16_t PoseSceneForRender(ChoreographyRecord& record, SegmentDrawContext& 
     return 0;
 }
 
-void UpdateParticlesToFrame(ChoreographyRecord& record, Figure*, float frame) {
+void SetUpParticleEmitters(Figure* figures) {
+    if (!ParticleMaterialsLoaded())
+        return;
+    for (Figure* f = figures; f != nullptr; f = f->nextFigure)
+        ForEachSegment(nullptr, f, 0, nullptr, SetUpEmittersOf);
+}
+
+void UpdateParticlesToFrame(ChoreographyRecord& record, Figure* figures, float frame) {
+    SetUpParticleEmitters(figures);
     const std::int16_t whole = RoundShort(frame);
     if (record.ParticleFrame == whole)
         return;

@@ -80,9 +80,13 @@ std::int16_t TraceSceneFrame(ChoreographyRecord& record, const ViewState& view, 
 std::int16_t PoseSceneForRender(ChoreographyRecord& record, SegmentDrawContext& context,
                                 bool build);
 
-// The materials brought to the frame when the particles were last brought to another one;
-// when time ran backwards, the simulated particle time starts again at 0 and every emitter
-// lets its particles go. The particle frame becomes the frame.
+// Every particle material that waits for patches emits from the first segment of the figures
+// (depth first, sub-figures included) that wears it, with the patches built.
+void SetUpParticleEmitters(Figure* figures);
+
+// The emitters set up; then, when the particles were last brought to another frame, the
+// materials brought to this one; when time ran backwards, the simulated particle time starts
+// again at 0 and every emitter lets its particles go. The particle frame becomes the frame.
 void UpdateParticlesToFrame(ChoreographyRecord& record, Figure* figures, float frame);
 
 // A whole ray-traced frame of the view at the frame without a window: the viewpoint set up,

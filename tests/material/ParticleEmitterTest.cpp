@@ -39,7 +39,9 @@ PatchSource FlatTriangle(Vector3 a, Vector3 b, Vector3 c) {
     p.corners[0] = p.corners[3] = a;
     p.corners[1] = b;
     p.corners[2] = c;
-    const auto minus = [](Vector3 x, Vector3 y) { return Vector3{x.x - y.x, x.y - y.y, x.z - y.z}; };
+    const auto minus = [](Vector3 x, Vector3 y) {
+        return Vector3{x.x - y.x, x.y - y.y, x.z - y.z};
+    };
     p.first[0] = p.second[0] = minus(b, a);
     p.first[1] = p.second[1] = minus(c, b);
     p.first[2] = p.second[2] = minus(c, a);
@@ -53,8 +55,6 @@ PatchSource FlatRectangle(float x, float y, float width, float height) {
     p.first[1] = p.second[1] = p.first[3] = p.second[3] = Vector3{0, height, 0};
     return p;
 }
-
-
 
 class ParticleEmitterTest : public ::testing::Test {
 protected:
@@ -87,8 +87,8 @@ protected:
 
 TEST(ParticleMaterial, TheChannelsGiveTheEmitterItsSettings) {
     ParticleMaterial material;
-    material.channels = CreateChannelSet("PARTICLE", kParticleChannelCount,
-                                         kChannelKindPattern, ParticleDefaults);
+    material.channels =
+        CreateChannelSet("PARTICLE", kParticleChannelCount, kChannelKindPattern, ParticleDefaults);
     material.emitter = new ParticleEmitter;
     ASSERT_TRUE(material.channels != nullptr && material.emitter != nullptr);
     const ParticleEmitter& emitter = *material.emitter;
@@ -256,8 +256,8 @@ TEST_F(ParticleEmitterTest, EachSlotsNegationBitsFlipTheNormalsOfTheCornersItsTa
             const float u = RandomTable[(seed + 2) % kRandomTableSize];
             float sign[4] = {1, 1, 1, 1};
             sign[flipped[k][0]] = sign[flipped[k][1]] = -1;
-            const float along = (1 - v) * ((1 - u) * sign[0] + u * sign[1]) +
-                                v * ((1 - u) * sign[3] + u * sign[2]);
+            const float along =
+                (1 - v) * ((1 - u) * sign[0] + u * sign[1]) + v * ((1 - u) * sign[3] + u * sign[2]);
             const Vector3 n = emitter.firstParticle->velocity;
             SCOPED_TRACE(::testing::Message() << "slot " << k << ", seed " << seed);
             if (along == 0.0f)
