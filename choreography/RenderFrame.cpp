@@ -54,18 +54,17 @@ bool AnyFigureRemakesPatches(const Figure* first) {
 }
 
 // The segment's particle materials that wait for patches emit from its own: the first segment
-// met wearing one keeps it. A segment whose patches cannot be built gives none.
+// met wearing one keeps it. A segment whose patches cannot be built gives none. Patches there
+// are stay: the render tree may be built over them, and an emission takes them afresh.
 void SetUpEmittersOf(void*, Segment* segment, int, void*) {
-    bool built = false;
     for (MaterialLayer* layer = segment->layers; layer != nullptr; layer = layer->next) {
         if (layer->material == nullptr || layer->material->Kind() != kParticleMaterialKind)
             continue;
         auto* particles = static_cast<ParticleMaterial*>(layer->material);
         if (particles->patchesAssigned)
             continue;
-        if (!built && !BuildPatches(segment))
+        if (segment->patches == nullptr && !BuildPatches(segment))
             return;
-        built = true;
         particles->SetEmitterPatches(segment);
         layer->scale = 1.0f;
     }

@@ -175,7 +175,11 @@ Particle* ParticleEmitter::EmitParticles(std::int16_t n) {
     patchCount = 0;
     if (segment == nullptr)
         return nullptr;
-    BuildPatches(segment); // when they are stale; a failure leaves what there is
+    // Stale patches are freed and found again; the render tree's leaves held the old ones.
+    const bool freed = segment->PatchesStale() && segment->patches != nullptr;
+    BuildPatches(segment); // a failure leaves what there is
+    if (freed && HasRenderTree())
+        ForgetRenderTree();
     patches = segment->patches;
     patchCount = static_cast<std::int16_t>(
         std::min<std::uint16_t>(segment->patchCount, std::numeric_limits<std::int16_t>::max()));
