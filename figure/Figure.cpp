@@ -3,6 +3,7 @@
 #include "choreography/Dynamics.h"
 #include "figure/FigureEditState.h"
 #include "geometry/Segment.h"
+#include "render/ContactSearch.h"
 #include "render/RenderTree.h"
 
 namespace {
@@ -37,6 +38,10 @@ Figure::~Figure() {
 
 void Figure::Intersect(TraceContext& context, const Vector3& origin, const Vector3& direction) {
     WalkFigures(context, this, origin, direction);
+}
+
+void Figure::CollectInBox(ContactQuery& query) {
+    CollectFigureInBox(query, *this);
 }
 
 void SetSegmentOwners(Figure* figure) {

@@ -4,13 +4,16 @@
 // to the thighs, its walk as an action, and a choreography in which it walks along a path,
 // seen by a camera that dollies beside it and aims at a target on a path, lit by a sun with a
 // target. Its renders go to "Targa:walk.tga". A second scene to import into it: a crate on a
-// path of the walker's path's name, and a Bulb light.
+// path of the walker's path's name, and a Bulb light. A third: three crates dropped onto a
+// floor, one of them thrown sideways, simulated as rigid bodies.
 //
 //     folder/walk.cho
 //     folder/Strider/strider.fig, .att, .ski and the five models
 //     folder/Strider/action/stride.act
 //     folder/stage.cho
 //     folder/Crate/crate.fig, .att and crate.seg
+//     folder/drop.cho
+//     folder/Floor/floor.fig, .att and floor.seg
 
 #include <string>
 
@@ -18,6 +21,8 @@ inline constexpr const char* kSampleChoreography = "walk.cho";
 inline constexpr const char* kSampleFigureFolder = "Strider";
 inline constexpr const char* kStageChoreography = "stage.cho";
 inline constexpr const char* kCrateFolder = "Crate";
+inline constexpr const char* kDropChoreography = "drop.cho";
+inline constexpr const char* kFloorFolder = "Floor";
 
 // Writes every file into the folder, which exists; false when one could not be made.
 bool WriteSampleProjects(const std::string& folder);
