@@ -4,6 +4,7 @@
 #include "action/ChannelSet.h"
 #include "action/ChannelSetFile.h"
 #include "action/LoadedAction.h"
+#include "action/MotionFiles.h"
 #include "action/Muscles.h"
 #include "action/Spine.h"
 #include "base/Files.h"
@@ -54,25 +55,6 @@ public:
 bool IsLine(const char* line, const char* word) {
     return line != nullptr && std::strcmp(line, word) == 0;
 }
-
-// Counts how often each model name came before, letter case aside, so that the n-th entry
-// (or segment) of a model pairs with the n-th of the other side.
-class Occurrences {
-public:
-    int Next(const char* fileName) {
-        std::string key = fileName != nullptr ? fileName : "";
-        for (char& c : key)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (auto& [name, count] : seen)
-            if (name == key)
-                return count++;
-        seen.emplace_back(std::move(key), 1);
-        return 0;
-    }
-
-private:
-    std::vector<std::pair<std::string, int>> seen;
-};
 
 // The segments of a tree (children and following siblings) in pre-order.
 template <class Visit> void ForEachInTree(Segment* first, Visit& visit) {
@@ -577,7 +559,7 @@ bool ReadActionSegments(Segment* root, std::FILE* file, std::int16_t pathForm, A
     const String* base = GetBaseDirectory();
     const String actionFolder = base != nullptr ? *base : String();
     DocumentReader lines(file);
-    Occurrences occurrences;
+    ModelOccurrences occurrences;
     for (;;) {
         const char* line = lines.NextLine();
         if (line == nullptr)
@@ -604,7 +586,7 @@ bool ReadActionSegments(Segment* root, std::FILE* file, std::int16_t pathForm, A
 }
 
 void BindActionChannels(Segment* tree, ActionSegmentChannels* list, ActionEntry* entry) {
-    Occurrences occurrences;
+    ModelOccurrences occurrences;
     const String mus = ActionSideName(entry->actionFile, ".mus");
     const String spi = ActionSideName(entry->actionFile, ".spi");
     auto bind = [&](Segment* s) {
@@ -707,7 +689,7 @@ bool WriteAction(const String& nameWithoutExtension, Segment* root, ActionEntry*
 }
 
 bool WriteActionSegments(Segment* tree, std::FILE* file, ActionEntry* entry, std::int16_t frames) {
-    Occurrences occurrences;
+    ModelOccurrences occurrences;
     bool ok = true;
     auto write = [&](Segment* s) {
         const int n = occurrences.Next(s->fileName.FindFileName());
@@ -845,7 +827,7 @@ bool ReadLegacySkeletalAction(const String& fileName, Segment* root, ActionEntry
     };
 
     if (version >= 3) {
-        Occurrences occurrences;
+        ModelOccurrences occurrences;
         for (const char* line = lines.NextLine(); ok && line != nullptr; line = lines.NextLine()) {
             String name(line);
             ConvertStoredPath(tagged.PathPlatform(), &name);
@@ -894,7 +876,7 @@ bool ReadMorphFile(const String& fileName, Segment* root, ActionEntry* entry) {
                ReadMotionLine(lines, form, kNoSpine, segment, entry, ReadSpineChannels, true);
     };
     if (tagged.version >= 4) {
-        Occurrences occurrences;
+        ModelOccurrences occurrences;
         for (const char* line = lines.NextLine(); line != nullptr; line = lines.NextLine()) {
             String name(line);
             ConvertStoredPath(form, &name);

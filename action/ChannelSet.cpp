@@ -363,30 +363,54 @@ bool HasChannelKeyAt(const ChannelSet* set, int index, std::int16_t frame) {
     return false;
 }
 
-bool SetSkeletalKey(int index, ChannelSet** holder, float frame, float value, Segment* segment,
-                    float restValue, ActionEntry* entry) {
-    if (!(frame >= 1.0f) || index < 0)
-        return false;
+namespace {
+
+// The slot of the segment's skeletal set for the action, bound first when the segment has
+// none, with a present set in it (a new one named after the model's file name when it held
+// none); *made tells whether the set is new. Null when memory runs out.
+ChannelSet** PresentSkeletalSlot(ChannelSet** holder, Segment* segment, ActionEntry* entry,
+                                 bool* made) {
+    *made = false;
     ChannelSet** slot = holder;
     if (slot == nullptr) {
         slot = BindSegmentToAction(segment, entry);
         if (slot == nullptr)
-            return false;
+            return nullptr;
         segment->skeletalSlot = slot;
     }
-    bool made = false;
     if (*slot == nullptr || (*slot)->type != kChannelSetPresent) {
         const String name = segment->fileName.FileNamePart();
         if (segment->fileName.CStr() != nullptr && name.CStr() == nullptr)
-            return false;
+            return nullptr;
         ChannelSet* set = CreateChannelSetFromString(name, kSkeletalChannelCount,
                                                      kChannelKindSkeletal, SkeletalDefaults);
         if (set == nullptr)
-            return false;
+            return nullptr;
         FreeChannelSet(slot, PoolFreeAction);
         *slot = set;
-        made = true;
+        *made = true;
     }
+    return slot;
+}
+
+} // namespace
+
+ChannelSet* SkeletalSetForKeying(Segment* segment, ActionEntry* entry) {
+    if (segment == nullptr)
+        return nullptr;
+    bool made = false;
+    ChannelSet** slot = PresentSkeletalSlot(segment->skeletalSlot, segment, entry, &made);
+    return slot != nullptr ? *slot : nullptr;
+}
+
+bool SetSkeletalKey(int index, ChannelSet** holder, float frame, float value, Segment* segment,
+                    float restValue, ActionEntry* entry) {
+    if (!(frame >= 1.0f) || index < 0)
+        return false;
+    bool made = false;
+    ChannelSet** slot = PresentSkeletalSlot(holder, segment, entry, &made);
+    if (slot == nullptr)
+        return false;
 
     ChannelSet* set = *slot;
     ControlPoint* frameOne = nullptr;

@@ -135,6 +135,9 @@ bool HasChannelKeyAt(const ChannelSet* set, int index, std::int16_t frame);
 // runs out.
 bool SetSkeletalKey(int index, ChannelSet** holder, float frame, float value, Segment* segment,
                     float restValue, ActionEntry* entry);
+// The segment's skeletal set for the action as SetSkeletalKey makes it, without a key: bound
+// and created when missing. Null without a segment or when memory runs out.
+ChannelSet* SkeletalSetForKeying(Segment* segment, ActionEntry* entry);
 // Keys the three orient channels at the frame with the bone direction of the latitude and
 // longitude (degrees), the frame-1 keys with that of rest.x (latitude) and rest.y
 // (longitude). Stops at the first key that cannot be set.

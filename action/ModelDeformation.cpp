@@ -16,20 +16,6 @@ namespace {
 // The edit state's request to make the display copy again.
 constexpr std::uint32_t kRebuildDisplayCopy = DISPLAY_FLATTENED;
 
-// Loads the action state's channels into the figure when another state's are there.
-bool ReloadActionChannels(Figure* figure, ActionEditState& state) {
-    if (figure == nullptr || state.actionEntry == nullptr ||
-        (figure->boundActionState == &state && figure->rebindRequest == 0))
-        return false;
-    UnbindFigureChannels(figure);
-    DetachFigureActionChannels(figure);
-    LoadFigureActionChannels(figure, state.actionEntry);
-    state.actionEntry->flags |= kActionLoaded;
-    figure->boundActionState = &state;
-    figure->rebindRequest = 0;
-    return true;
-}
-
 } // namespace
 
 void DeformDisplayCopy(Segment& segment, bool muscles, bool spine, float frame) {
@@ -47,7 +33,7 @@ void DeformDisplayCopy(Segment& segment, bool muscles, bool spine, float frame) 
 bool UpdateDeformedModel(Segment& segment, SculptEditState& editState, ActionEditState& actionState,
                          std::uint16_t displayFlags, bool force) {
     CurrentFrame = actionState.currentFrame;
-    const bool reloaded = ReloadActionChannels(editState.topFigure, actionState);
+    const bool reloaded = BindActionStateChannels(editState.topFigure, actionState);
     const bool spine = (displayFlags & kModeDeformSpine) != 0;
     const bool spineShown = (segment.flags2 & kSpineApplied) != 0;
     const bool rebuild = force || reloaded || (segment.dirty & kDirtyDisplayStale) != 0 ||

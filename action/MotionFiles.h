@@ -11,8 +11,12 @@
 #include "base/Vector3.h"
 #include "geometry/Segment.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 class DocumentReader;
 
@@ -84,3 +88,22 @@ template <class Record> Record* NewModelRecord(const Segment* segment) {
     }
     return record;
 }
+
+// Counts how often each model name came before, letter case aside, so that the n-th record
+// naming a model pairs with the n-th segment of that model.
+class ModelOccurrences {
+public:
+    int Next(const char* fileName) {
+        std::string key = fileName != nullptr ? fileName : "";
+        for (char& c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (auto& [name, count] : seen)
+            if (name == key)
+                return count++;
+        seen.emplace_back(std::move(key), 1);
+        return 0;
+    }
+
+private:
+    std::vector<std::pair<std::string, int>> seen;
+};

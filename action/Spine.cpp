@@ -265,17 +265,19 @@ void ApplySpineToPoints(Segment* segment) {
     if (segment->spineSpline == nullptr || segment->spineChain == nullptr)
         return;
     segment->flags2 |= kSpineApplied;
-    for (Spline* spline = segment->displaySplines; spline != nullptr; spline = spline->next) {
-        for (ControlPoint* p = spline->first; p != nullptr; p = p->NextInWalk()) {
-            const SpinePoint* spine = p->spineLink;
-            if (spine == nullptr)
-                continue;
-            SubtractVectors(*p->position, *p->position, spine->restPosition);
-            Matrix4x3 m = spine->matrix;
-            ScaleMatrix(spine->accumulatedScale, m);
-            TransformControlPoint(m, p);
-        }
-    }
+    for (Spline* spline = segment->displaySplines; spline != nullptr; spline = spline->next)
+        for (ControlPoint* p = spline->first; p != nullptr; p = p->NextInWalk())
+            TransformPointToSpine(p);
+}
+
+void TransformPointToSpine(ControlPoint* point) {
+    const SpinePoint* spine = point->spineLink;
+    if (spine == nullptr)
+        return;
+    SubtractVectors(*point->position, *point->position, spine->restPosition);
+    Matrix4x3 m = spine->matrix;
+    ScaleMatrix(spine->accumulatedScale, m);
+    TransformControlPoint(m, point);
 }
 
 SpinePoint* NearestSpinePoint(float x, float y, float z, SpinePoint* first) {

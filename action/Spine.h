@@ -90,6 +90,9 @@ void ApplySpine(SpinePoint* chain, float frame);
 // When the segment has a spine, places every display point linked to a spine point on that
 // point's evaluated matrix and marks the model as bent by its spine (kSpineApplied).
 void ApplySpineToPoints(Segment* segment);
+// The display point placed on its bound spine point: position := matrix x scale x (position
+// - origin), its tangents turned by the same; a point without one is left alone.
+void TransformPointToSpine(ControlPoint* point);
 // The point whose rest position is nearest, the first of equals; null for an empty chain and
 // for points all 1e4 or more away.
 SpinePoint* NearestSpinePoint(float x, float y, float z, SpinePoint* first);

@@ -147,6 +147,11 @@ void DrawColorSwatch(win::HWND window, std::uint16_t id, win::COLORREF colour) {
     if (dc == nullptr) {
         return;
     }
+    DrawColorSwatchInto(dc, client, colour);
+    win::ReleaseDC(control, dc);
+}
+
+void DrawColorSwatchInto(win::HDC dc, const win::RECT& client, win::COLORREF colour) {
     const win::HPEN grey = win::CreatePen(win::PS_SOLID, 1, win::PALETTERGB(0x80, 0x80, 0x80));
     const win::HPEN white = win::CreatePen(win::PS_SOLID, 1, win::PALETTERGB(0xFF, 0xFF, 0xFF));
     const win::HGDIOBJ oldPen = win::SelectObject(dc, grey);
@@ -165,7 +170,6 @@ void DrawColorSwatch(win::HWND window, std::uint16_t id, win::COLORREF colour) {
     const win::HBRUSH brush = win::CreateSolidBrush(PaletteRelative(colour));
     win::FillRect(dc, &inside, brush);
     win::DeleteObject(brush);
-    win::ReleaseDC(control, dc);
 }
 
 ControlSpec* GetOwnControlList(win::HWND window) {

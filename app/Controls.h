@@ -48,6 +48,8 @@ void SetWindowTextString(win::HWND window, const String& text);
 int GetWindowTextString(win::HWND window, String* text);
 // A colour sample in a sunken frame, the frame left visible around it.
 void DrawColorSwatch(win::HWND window, std::uint16_t id, win::COLORREF colour);
+// The same into the rectangle of a device context.
+void DrawColorSwatchInto(win::HDC dc, const win::RECT& client, win::COLORREF colour);
 
 // The control table of the registered window object of the handle, or null.
 ControlSpec* GetOwnControlList(win::HWND window);

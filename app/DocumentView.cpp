@@ -100,6 +100,14 @@ bool DocumentView::OwnsChannelWindow(View*) {
     return false;
 }
 
+bool DocumentView::AttributeSwatchColour(std::uint16_t, std::uint32_t*) {
+    return false;
+}
+
+std::uint16_t DocumentView::AttributesHelpId(std::uint16_t controlId) {
+    return controlId;
+}
+
 void DocumentView::CaptureState(WindowStateRecord*) {}
 
 // The picture stays as it is while a rubber band is drawn over it.

@@ -93,6 +93,12 @@ public:
     // zoom box as the drag left it.
     virtual void ZoomByMouse(NavigationDrag& drag);
     virtual void ZoomIntoBox(NavigationDrag& drag);
+    // The colour (red | green << 8 | blue << 16) of the Attributes panel's owner-drawn
+    // swatch while this window is active; false for an id that names none of its swatches.
+    virtual bool AttributeSwatchColour(std::uint16_t id, std::uint32_t* colour);
+    // The status help string of one of its Attributes panel's controls: the control's id,
+    // unless the window's panel uses the id of another kind's control for another thing.
+    virtual std::uint16_t AttributesHelpId(std::uint16_t controlId);
     // The pan mode's: whether Ctrl moves the view's template picture instead of the view (the
     // windows with a picture say yes), and what follows a pan step.
     virtual bool MovesTemplateWithCtrl();

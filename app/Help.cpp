@@ -19,7 +19,6 @@ win::HCURSOR SavedHelpCursor = nullptr;
 namespace {
 
 constexpr std::uint16_t kNoHelpFileId = 294;
-constexpr int kModuleNameLength = 256;
 
 bool DocumentWindowActive() {
     return ActiveWindowObject() != nullptr;
@@ -37,12 +36,7 @@ bool CallHelp(std::uint16_t fileNameId, win::UINT command, win::UINT_PTR data) {
 } // namespace
 
 String HelpFileName(std::uint16_t fileNameId) {
-    char module[kModuleNameLength + 1] = {};
-    win::GetModuleFileName(win::ProgramInstance(), module, kModuleNameLength);
-    String name = String(module).DirectoryPart();
-    name.Append("\\");
-    name.Append(ResString(fileNameId).FileNamePart());
-    return name;
+    return FileBesideProgram(ResString(fileNameId).FileNamePart());
 }
 
 bool ShowHelpTopic(std::uint16_t fileNameId, std::uint16_t context) {

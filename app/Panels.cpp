@@ -4,7 +4,9 @@
 #include "app/MdiManagement.h"
 #include "app/PanelPlacement.h"
 #include "app/ProgramHandles.h"
+#include "app/StatusHelp.h"
 #include "base/StringTable.h"
+#include "platform/Controls.h"
 #include "platform/Gdi.h"
 #include "platform/Menu.h"
 #include "platform/Message.h"
@@ -155,8 +157,27 @@ void AttributesPanel::OnKeyDown(std::uint16_t virtualKey) {
 void AttributesPanel::OnCommand(WinMessage* message) {
     ForwardCommand(message);
 }
+void AttributesPanel::OnDrawItem(WinMessage* message) {
+    DrawAttributeSwatch(message);
+}
 void AttributesPanel::OnClose() {
     ClosePanel(kAttributesPanel);
+}
+void AttributesPanel::ShowControlHelp(win::HWND parent, std::uint16_t controlId) {
+    auto* active = dynamic_cast<DocumentView*>(ActiveWindowObject());
+    ShowControlHelpString(parent, controlId,
+                          active != nullptr ? active->AttributesHelpId(controlId) : controlId);
+}
+
+void DrawAttributeSwatch(const WinMessage* message) {
+    const auto* item = reinterpret_cast<const win::DRAWITEMSTRUCT*>(message->lParam);
+    if (item == nullptr || item->itemAction != win::ODA_DRAWENTIRE)
+        return;
+    auto* active = dynamic_cast<DocumentView*>(ActiveWindowObject());
+    std::uint32_t colour = 0;
+    if (active != nullptr &&
+        active->AttributeSwatchColour(static_cast<std::uint16_t>(item->CtlID), &colour))
+        DrawColorSwatchInto(item->hDC, item->rcItem, colour);
 }
 
 bool CreateFloatingWindow(Window* object, const char* title, win::DWORD style, int x, int y,

@@ -25,8 +25,15 @@ class AttributesPanel : public Window {
 public:
     void OnKeyDown(std::uint16_t virtualKey) override;
     void OnCommand(WinMessage* message) override;
+    // The owner-drawn swatches: DrawAttributeSwatch.
+    void OnDrawItem(WinMessage* message) override;
     void OnClose() override;
+    void ShowControlHelp(win::HWND parent, std::uint16_t controlId) override;
 };
+
+// The draw-item message of an Attributes panel swatch: on a whole-item redraw the active
+// document window's colour for the swatch's id in a sunken frame; nothing for another id.
+void DrawAttributeSwatch(const WinMessage* message);
 
 // 0 while the panel is closed.
 win::HWND ToolsPanelWindow();

@@ -1,6 +1,7 @@
 #include "app/ProgramHandles.h"
 
 #include "platform/Program.h"
+#include "platform/SystemInfo.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -130,4 +131,14 @@ std::int16_t GetMdiChildCount() {
 
 void SetMdiChildCount(std::int16_t count) {
     mdiChildCount = count;
+}
+
+String FileBesideProgram(const String& fileName) {
+    constexpr int kModuleNameLength = 256;
+    char module[kModuleNameLength + 1] = {};
+    win::GetModuleFileName(win::ProgramInstance(), module, kModuleNameLength);
+    String name = String(module).DirectoryPart();
+    name.Append("\\");
+    name.Append(fileName);
+    return name;
 }

@@ -3,6 +3,7 @@
 // (owner of the message boxes and modal requests) and its MDI client, the program font of
 // every panel, bar and control, and the names of the program's window classes.
 
+#include "base/String.h"
 #include "platform/Gdi.h"
 #include "platform/WinTypes.h"
 
@@ -11,6 +12,9 @@
 // The instance handle WinMain was given; the platform's until then.
 win::HINSTANCE AppInstance();
 void SetAppInstance(win::HINSTANCE instance);
+
+// The stored name of the file of that name in the program file's directory.
+String FileBesideProgram(const String& fileName);
 
 // 0 until the frame is created.
 win::HWND FrameWindow();

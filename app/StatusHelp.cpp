@@ -66,12 +66,16 @@ void Window::ShowModeHelp() {
 }
 
 void Window::ShowControlHelp(win::HWND parent, std::uint16_t controlId) {
+    ShowControlHelpString(parent, controlId, controlId);
+}
+
+void ShowControlHelpString(win::HWND parent, std::uint16_t controlId, std::uint16_t stringId) {
     const win::HWND control = win::GetDlgItem(parent, controlId);
     if (control != LastHelpSource && win::IsWindow(StatusBarWindow) && controlId < kNoControlId) {
         String title = Blank();
         String text = Blank();
         char help[kResStringBufferSize];
-        if (LoadHelpString(controlId, help)) {
+        if (LoadHelpString(stringId, help)) {
             SplitStatusHelp(help, &title, &text);
         }
         SetStatusHelpItems(title, text);

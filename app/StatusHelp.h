@@ -30,3 +30,5 @@ void SplitStatusHelp(const char* help, String* title, String* text);
 void SetStatusHelpItems(const String& title, const String& text);
 // Both items blank, unless the status bar's own help is shown already.
 void ClearStatusHelp();
+// The help of the parent's control with the id, read from the string with another id.
+void ShowControlHelpString(win::HWND parent, std::uint16_t controlId, std::uint16_t stringId);

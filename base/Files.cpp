@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -258,4 +259,25 @@ void LittleEndian32(std::int32_t* value) {
 void CopyBytes(const void* source, void* destination, std::size_t count) {
     if (count != 0)
         std::memmove(destination, source, count);
+}
+
+std::vector<String> FilesWithExtension(const String& folder, const char* extension) {
+    std::vector<String> files;
+    DirectoryIterator entries;
+    if (folder.CStr() == nullptr || entries.First(folder.CStr()) != 0)
+        return files;
+    do {
+        if (entries.IsDirectory())
+            continue;
+        const char* dot = std::strrchr(entries.Name(), '.');
+        if (dot == nullptr || strcasecmp(dot + 1, extension) != 0)
+            continue;
+        String path = folder;
+        AppendPathPart(&path, entries.Name());
+        files.push_back(path);
+    } while (entries.Next() == 0);
+    entries.Close();
+    std::sort(files.begin(), files.end(),
+              [](const String& a, const String& b) { return String::Compare(a, b) < 0; });
+    return files;
 }

@@ -93,6 +93,10 @@ private:
     std::size_t current = 0;
 };
 
+// The files of the folder whose name ends in '.' and the extension (letter case aside), each
+// as the folder's name joined to the file's, sorted in ascending byte order.
+std::vector<String> FilesWithExtension(const String& folder, const char* extension);
+
 // Byte order. The little-endian conversions do nothing on a little-endian processor.
 void SwapBytes16(std::uint16_t* value);
 void SwapBytes32(std::uint32_t* value);

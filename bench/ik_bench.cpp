@@ -40,7 +40,7 @@ void RelaxChain(benchmark::State& state) {
     ActionEntry entry;
     auto* edit = new ActionEditState(&entry, 1.0f);
     ComputeRestPose(figure, edit);
-    IkWork& ik = edit->ik;
+    IkWork& ik = *edit->ik;
     ik.draggedHandle = root->ikLink->start;
     IkHandle* tip = last->ikLink->end;
     const Vector3 rest = tip->position;

@@ -19,8 +19,10 @@ inline constexpr std::uint16_t kActionOverlap = 0x1;
 inline constexpr std::uint16_t kActionInUse = 0x2;
 inline constexpr std::uint16_t kActionTween = 0x4;
 inline constexpr std::uint16_t kActionUseStride = 0x8;
-// The action has changes to save.
-inline constexpr std::uint16_t kActionEntryChanged = 0x10 | 0x20;
+// The action has changes to save: its channels, its stride.
+inline constexpr std::uint16_t kActionChanged = 0x10;
+inline constexpr std::uint16_t kActionStrideChanged = 0x20;
+inline constexpr std::uint16_t kActionEntryChanged = kActionChanged | kActionStrideChanged;
 inline constexpr std::uint16_t kActionLoaded = 0x80;
 
 // The file name of a tween.
@@ -45,7 +47,8 @@ struct ActionEntry : PoolRecord {
     std::int16_t hold = 0;
     // The frame count of the action file.
     std::int16_t actionFrames = 0;
-    // Stored with the stride data of the action file.
+    // Stored with the stride data of the action file: the frames at which the stride was
+    // marked to start and to end.
     std::int16_t strideValues[2] = {};
     std::uint16_t flags = 0;
     // The distance the figure covers in one cycle, at the reference size; 0 for none.
@@ -56,6 +59,7 @@ struct ActionEntry : PoolRecord {
     // The figure size the action was made for, which scales evaluated translations; 0 for
     // none.
     float referenceSize = 0.0f;
+    // The stride's start and end marks, three floats each.
     float strideMarks[6] = {};
 
     bool IsTween() const { return (flags & kActionTween) != 0; }

@@ -53,13 +53,28 @@ void TakeHeader(ActionEntry* entry, const ActionHeader& header) {
     }
 }
 
-// The entry of the chosen file, inserted at the link. Only existing files are taken: a new
-// action is made in the skeletal window, which is not there yet.
+// An action of one frame, to be made in the skeletal window, inserted at the link.
+ActionEntry* NewActionEntry(Figure* figure, const String& fileName, ActionEntry** link) {
+    ActionEntry* entry = NewEntry(fileName);
+    if (entry == nullptr)
+        return nullptr;
+    entry->start = 1;
+    entry->end = 1;
+    entry->length = 1;
+    entry->actionFrames = 1;
+    entry->referenceSize = RootReferenceSize(*figure);
+    InsertAfter(link, entry);
+    return entry;
+}
+
+// The entry of the chosen file, inserted at the link; a new action for a file that is not
+// there.
 ActionEntry* EntryForChosenFile(Figure* figure, const String& fileName, ActionChoice how,
                                 ActionEntry** link) {
-    if (how == ActionChoice::kNone || how == ActionChoice::kNew || fileName.CStr() == nullptr ||
-        !FileExists(fileName.CStr()))
+    if (how == ActionChoice::kNone || fileName.CStr() == nullptr)
         return nullptr;
+    if (IsNewAction(fileName, how))
+        return NewActionEntry(figure, fileName, link);
     ActionEntry* entry = NewEntryFromActionFile(fileName, link);
     if (entry != nullptr &&
         (HasFileExtension(fileName, "ske") || HasFileExtension(fileName, "mor")))
@@ -246,6 +261,24 @@ ActionEntry* NewEntryFromActionFile(const String& fileName, ActionEntry** link) 
     return entry;
 }
 
+bool IsNewAction(const String& fileName, ActionChoice how) {
+    return how == ActionChoice::kNew || fileName.CStr() == nullptr || !FileExists(fileName.CStr());
+}
+
+void PrepareNewAction(Figure* figure, ActionEntry* entry) {
+    UnbindFigureChannels(figure);
+    DetachFigureActionChannels(figure);
+    // A file of the name chosen to be overwritten starts empty as well.
+    LoadFigureActionChannels(figure, entry);
+    FreeFigureSkeletalChannels(figure);
+    FreeFigureActionChannels(figure);
+    UnbindFigureChannels(figure);
+    entry->strideLength = 0.0f;
+    std::fill(std::begin(entry->strideMarks), std::end(entry->strideMarks), 0.0f);
+    entry->flags &= static_cast<std::uint16_t>(~kActionUseStride);
+    figure->rebindRequest = 1;
+}
+
 ActionEntry* AddActionToScript(Figure* figure, ActionEntry* selected, const String& fileName,
                                ActionChoice how) {
     ActionEntry** link = &figure->actionScript;
@@ -260,9 +293,13 @@ ActionEntry* AddActionToScript(Figure* figure, ActionEntry* selected, const Stri
 }
 
 ActionEntry* AddOverloadRow(Figure* figure, const String& fileName, ActionChoice how) {
-    if (how == ActionChoice::kNone || how == ActionChoice::kNew || fileName.CStr() == nullptr ||
-        !FileExists(fileName.CStr()))
+    if (how == ActionChoice::kNone || fileName.CStr() == nullptr)
         return nullptr;
+    if (IsNewAction(fileName, how)) {
+        ActionEntry* last = LastRow(figure->actionScript);
+        return NewActionEntry(figure, fileName, last != nullptr ? &last->nextRow
+                                                                : &figure->actionScript);
+    }
     ActionHeader header;
     if (!ReadActionFileHeader(fileName, &header)) {
         GetUserInteraction().MessageById(kMessageCaption, kFileIneligible, kBoxInformation);
@@ -395,15 +432,3 @@ void ClearFigureActionChanges(Figure* figure) {
     });
 }
 
-bool SaveChangedFigureActions(Figure* figure) {
-    bool saved = true;
-    ForEachScriptEntry(figure->actionScript, [&](ActionEntry* e) {
-        if ((e->flags & kActionEntryChanged) == 0 || e->IsTween())
-            return;
-        if (WriteAction(e->actionFile.WithoutExtension(), figure->root, e))
-            e->flags &= static_cast<std::uint16_t>(~kActionEntryChanged);
-        else
-            saved = false;
-    });
-    return saved;
-}

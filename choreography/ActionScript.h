@@ -62,14 +62,20 @@ inline constexpr std::uint16_t kFileIneligible = 209;
 // length (with "use stride length" when it has one). The entry, or null when the header
 // cannot be read or memory runs out (message 3).
 ActionEntry* NewEntryFromActionFile(const String& fileName, ActionEntry** link);
+// Whether the chosen file names an action still to be made: chosen with New, or not there.
+bool IsNewAction(const String& fileName, ActionChoice how);
+// Before the skeletal window makes a new action: the figure lets go of what it played, and
+// what a file of that name held is dropped, the stride with it.
+void PrepareNewAction(Figure* figure, ActionEntry* entry);
 // The Script dialog's Add: the chosen action after the selected entry, or as the first entry
 // of an empty script; a separator selected (no entry) appends it to the first row. Legacy
-// .ske and .mor files are read by their own headers. A new or missing action is not added
-// (the skeletal window that would make it is not there yet). The new entry, or null.
+// .ske and .mor files are read by their own headers; a new action has one frame, Start, End
+// and Length 1 and the figure's reference size. The new entry, or null.
 ActionEntry* AddActionToScript(Figure* figure, ActionEntry* selected, const String& fileName,
                                ActionChoice how);
 // Add Overload: the chosen action as the first entry of a new last row. A file whose header
-// cannot be read is refused with message 209. The new entry, or null.
+// cannot be read is refused with message 209; a new action has one frame. The new entry, or
+// null.
 ActionEntry* AddOverloadRow(Figure* figure, const String& fileName, ActionChoice how);
 // A tween after the entry: " -TWEEN-", Length 1, one frame; the entry takes the figure's
 // reference size. Null when out of memory (message 3).
@@ -94,12 +100,10 @@ void ForgetPlayingEntries(Figure* figure);
 template <class Visit> void ForEachScriptEntry(ActionEntry* script, Visit visit);
 
 // The action-change operations over every entry of the figure's script: clearing the in-use
-// marks, whether any action has changes to save, forgetting them, and saving every changed
-// action for the figure (false when one could not be written; the rest are still saved).
+// marks, whether any action has changes to save, and forgetting them.
 void ClearFigureActionMarks(Figure* figure);
 bool FigureActionsChanged(const Figure* figure);
 void ClearFigureActionChanges(Figure* figure);
-bool SaveChangedFigureActions(Figure* figure);
 
 #include "choreography/ActionEntry.h"
 

@@ -50,14 +50,14 @@ TranslateDrag BeginTranslate(const ViewState& view, const FigureEditState& state
     return drag;
 }
 
-void TranslateTo(const TranslateDrag& drag, const ViewState& view, const FigureEditState& state,
-                 Segment& segment, std::int16_t mouseX, std::int16_t mouseY, DragKeys keys,
-                 std::uint32_t flags) {
+Vector3 TranslateOffset(const TranslateDrag& drag, const ViewState& view,
+                        const Vector3& parentScale, std::int16_t mouseX, std::int16_t mouseY,
+                        DragKeys keys, std::uint32_t flags) {
     float x = 0.0f;
     float y = 0.0f;
     ScreenToWorld(view, mouseX, mouseY, drag.depth, x, y);
-    const float sx = state.parentScale.x;
-    const float sy = state.parentScale.y;
+    const float sx = parentScale.x;
+    const float sy = parentScale.y;
     // A parent squashed flat along an axis leaves nothing to move along it.
     Vector3 d{sx != 0.0f ? (x - drag.x0) / sx : 0.0f, sy != 0.0f ? (y - drag.y0) / sy : 0.0f,
               0.0f};
@@ -71,6 +71,13 @@ void TranslateTo(const TranslateDrag& drag, const ViewState& view, const FigureE
         d.y = 0.0f;
     if ((flags & kTranslateZ) == 0)
         d.z = 0.0f;
+    return d;
+}
+
+void TranslateTo(const TranslateDrag& drag, const ViewState& view, const FigureEditState& state,
+                 Segment& segment, std::int16_t mouseX, std::int16_t mouseY, DragKeys keys,
+                 std::uint32_t flags) {
+    const Vector3 d = TranslateOffset(drag, view, state.parentScale, mouseX, mouseY, keys, flags);
     AddVectors(segment.position, drag.start, d);
 }
 
@@ -261,25 +268,32 @@ void Select(FigureEditState& state, Segment* segment, Segment* parent) {
 
 } // namespace
 
+Segment* NextInTreeOrder(Segment* root, const Segment* segment, Segment** parent) {
+    bool passed = false;
+    Segment* next = nullptr;
+    Segment* nextParent = nullptr;
+    auto visit = [&](Segment* s, Segment* above) {
+        if (passed) {
+            next = s;
+            nextParent = above;
+            return false;
+        }
+        passed = s == segment;
+        return true;
+    };
+    WalkTreeOrder(root, nullptr, visit);
+    if (parent != nullptr)
+        *parent = nextParent;
+    return next;
+}
+
 bool SelectNextInTreeOrder(Figure* figure) {
     FigureEditState* state = figure->editState;
     if (state == nullptr || state->selected == nullptr)
         return false;
-    bool passed = false;
-    Segment* next = nullptr;
-    Segment* nextParent = nullptr;
-    auto visit = [&](Segment* s, Segment* parent) {
-        if (passed) {
-            next = s;
-            nextParent = parent;
-            return false;
-        }
-        passed = s == state->selected;
-        return true;
-    };
-    WalkTreeOrder(figure->root, nullptr, visit);
-    if (next != nullptr)
-        Select(*state, next, nextParent);
+    Segment* parent = nullptr;
+    if (Segment* next = NextInTreeOrder(figure->root, state->selected, &parent))
+        Select(*state, next, parent);
     else
         Select(*state, figure->root, nullptr);
     return true;

@@ -56,6 +56,14 @@ struct TranslateDrag {
 // parallel to the view.
 TranslateDrag BeginTranslate(const ViewState& view, const FigureEditState& state,
                              const Segment& segment, std::int16_t mouseX, std::int16_t mouseY);
+// How far the mouse moved the segment from where the drag started, in its parent's frame
+// divided by the parent's scale. Without Ctrl the motion is in the view plane, turned into
+// the parent's frame; with Ctrl it is along the parent's axes, vertical motion going along z
+// unless the right button or Shift is held. Axes whose translate bit is clear do not move,
+// nor does an axis along which the parent's scale is zero.
+Vector3 TranslateOffset(const TranslateDrag& drag, const ViewState& view,
+                        const Vector3& parentScale, std::int16_t mouseX, std::int16_t mouseY,
+                        DragKeys keys, std::uint32_t flags);
 // The segment's new position for the mouse. Without Ctrl the motion is in the view plane,
 // turned into the parent's frame; with Ctrl it is along the parent's axes, vertical motion
 // going along z unless the right button or Shift is held. Axes whose translate bit is clear
@@ -139,4 +147,7 @@ void NudgeSegment(const ViewState& view, const FigureEditState& state, Segment& 
 // (the root after the last), and the one before it (the last before the root); each becomes
 // the state's selection with its parent. False without a selection.
 bool SelectNextInTreeOrder(Figure* figure);
+// The segment visited after `segment` in the tree order from the root, with its parent when
+// asked; null after the last one (or for a segment not in the tree).
+Segment* NextInTreeOrder(Segment* root, const Segment* segment, Segment** parent = nullptr);
 bool SelectPreviousInTreeOrder(Figure* figure);

@@ -2,6 +2,7 @@
 
 #include "choreography/Dynamics.h"
 #include "figure/FigureEditState.h"
+#include "figure/InverseKinematics.h"
 #include "geometry/Segment.h"
 #include "render/ContactSearch.h"
 #include "render/RenderTree.h"
@@ -32,6 +33,7 @@ Figure::Figure(Segment* root, const String& fileName) : fileName(fileName), root
 }
 
 Figure::~Figure() {
+    FreeFigureIkWork(this);
     delete editState;
     delete dynamics;
 }

@@ -22,6 +22,7 @@ struct ChannelSet;
 struct DynamicsRecord;
 struct FigureEditState;
 struct FixedControlPoint;
+struct IkWork;
 
 // Change bits of Figure::changeBits.
 inline constexpr std::uint8_t kFigureFileChanged = 8;
@@ -39,7 +40,7 @@ public:
     Figure() = default;
     // A figure of the tree: an edit state selecting the root (none when it cannot be had).
     Figure(Segment* root, const String& fileName);
-    // Frees the edit state and the dynamics record.
+    // Frees the edit state, the inverse kinematics and the dynamics record.
     ~Figure() override;
     Figure(const Figure&) = delete;
     Figure& operator=(const Figure&) = delete;
@@ -68,6 +69,8 @@ public:
     // again, as when data they were bound to went away.
     const ActionEditState* boundActionState = nullptr;
     std::uint16_t rebindRequest = 0;
+    // The handles and bones its skeletal windows drag, shared by all of them; owned.
+    IkWork* ikWork = nullptr;
     // The scene's pins of the figure's and its target's path points to frames.
     FixedControlPoint* fixedPoints = nullptr;
     FixedControlPoint* targetFixedPoints = nullptr;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class Segment;
+struct IkHandle;
 
 // The character windows' flag word. Its twelve low bits allow the tools to act along each
 // axis: translate X, Y, Z (0x1, 0x2, 0x4), scale X, Y, Z (0x8, 0x10, 0x20), rotate latitude,
@@ -21,8 +22,16 @@ class Segment;
 extern std::uint32_t CharacterFlags;
 inline constexpr std::uint32_t kAllAxisLimits = 0xfff;
 
-// FigureEditState::flags: the pose is stale.
+// FigureEditState::flags: the pose is stale; the skeletal windows' pose of the frame is
+// current.
 inline constexpr std::uint32_t kPoseStale = 0x1;
+inline constexpr std::uint32_t kPoseValid = 0x2;
+
+// What the skeletal window's undo puts back: nothing, the angles of an IK drag's chains, or a
+// translation with the angles of the chains below it.
+inline constexpr std::int16_t kUndoNone = 0;
+inline constexpr std::int16_t kUndoIkDrag = 6;
+inline constexpr std::int16_t kUndoTranslation = 7;
 
 // The template pictures of the views 0 to 5 are window records: the window layer says how
 // they are made and released. Null for both leaves new edit states without them.
@@ -59,4 +68,10 @@ struct FigureEditState {
     Vector3 selectedPosition;
     // Null when the window layer installed no hooks or they could not be made.
     FigureEditStateTemplates* templateImages = nullptr;
+    // The skeletal windows' undo: its kind, the handle of an IK drag, the segment of a
+    // translation and the translation it had.
+    std::int16_t undoKind = kUndoNone;
+    IkHandle* undoHandle = nullptr;
+    Segment* undoSegment = nullptr;
+    Vector3 undoTranslation;
 };

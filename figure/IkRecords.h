@@ -33,8 +33,8 @@ inline constexpr std::uint16_t kLinkChainAnchored = 0x40;
 inline constexpr std::uint16_t kLinkEndFollowsStart = 0x200;
 
 struct IkHandle : PoolRecord {
-    // The skeletal window's; the solver leaves them alone.
-    std::uint32_t windowWords[3] = {};
+    // Where the skeletal window last drew the handle; the solver leaves it alone.
+    Vector3 drawn;
     Vector3 position;
     Vector3 velocity;
     // The force accumulator: every particle weighs 1.
@@ -61,6 +61,9 @@ struct IkLink : PoolRecord {
     // The link of the child that continues the chain.
     IkLink* nextInChain = nullptr;
     IkLink* next = nullptr;
+    // The bone's latitude and longitude before the last drag, which the skeletal window's
+    // undo keys again.
+    float undoAngles[2] = {};
 };
 
 // The solver's arrays, allocated together for a chain of n joints and n - 1 links and grown
@@ -80,7 +83,8 @@ struct IkArrays {
     float* scratch = nullptr;
 };
 
-struct IkWork {
+// One per figure, from the main pool: every action edit state of the figure points at it.
+struct IkWork : PoolRecord {
     // Non-zero while a drag of the skeletal window runs.
     std::int32_t active = 0;
     float handleWeight = 0.0f;
@@ -107,9 +111,13 @@ struct IkWork {
     std::int16_t linkCount = 0;
     std::int16_t jointCapacity = 0;
     std::int16_t linkCapacity = 0;
+    // The guide line from the pulled handle to the target, where the skeletal window last
+    // drew it.
+    Vector3 guideFrom;
+    Vector3 guideTo;
+    bool guideShown = false;
 
-    // The figure whose records these are, and the next work block that holds records: a
-    // figure's records belong to one block at a time.
+    // The figure whose records these are, and the next work block that holds records.
     Figure* figure = nullptr;
     IkWork* nextHolder = nullptr;
 };

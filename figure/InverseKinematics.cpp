@@ -82,6 +82,7 @@ void ResetWork(IkWork& work) {
     work.targetSpring.damping = kTargetDamping;
     work.targetPointer = &work.target;
     work.pulledHandle = nullptr;
+    work.guideShown = false;
 }
 
 // ---- small vector arithmetic in floats ----------------------------------------------
@@ -506,8 +507,28 @@ void FreeIkLists(IkWork& work) {
     FreeIkArrays(work);
 }
 
-void FreeIkWork(ActionEditState* state) {
-    ReleaseWork(state->ik);
+IkWork* FigureIkWork(Figure* figure) {
+    if (figure->ikWork == nullptr) {
+        figure->ikWork = new IkWork;
+        if (figure->ikWork != nullptr)
+            figure->ikWork->figure = figure;
+    }
+    return figure->ikWork;
+}
+
+void FreeFigureIkRecords(Figure* figure) {
+    if (figure->ikWork != nullptr) {
+        ReleaseWork(*figure->ikWork);
+        figure->ikWork->figure = figure;
+    }
+}
+
+void FreeFigureIkWork(Figure* figure) {
+    if (figure->ikWork == nullptr)
+        return;
+    ReleaseWork(*figure->ikWork);
+    delete figure->ikWork;
+    figure->ikWork = nullptr;
 }
 
 void DropIkRecordsOf(const Segment* segment, bool withSubtree) {
@@ -609,13 +630,10 @@ bool BuildIkChains(IkWork& work, Segment* first, const PoseParent& parent, Segme
 }
 
 bool ComputeRestPose(Figure* figure, ActionEditState* state) {
-    IkWork& work = state->ik;
-    for (IkWork* h = holders; h != nullptr;) {
-        IkWork* next = h->nextHolder;
-        if (h != &work && h->figure == figure)
-            ReleaseWork(*h);
-        h = next;
-    }
+    state->ik = FigureIkWork(figure);
+    if (state->ik == nullptr)
+        return false;
+    IkWork& work = *state->ik;
     ReleaseWork(work);
     ResetWork(work);
     work.figure = figure;
@@ -871,7 +889,9 @@ bool UpdateChainAnchoredFlag(IkLink* first) {
 }
 
 void UpdateBoneOrientation(Figure* figure, ActionEditState* state, Segment* segment) {
-    IkWork& work = state->ik;
+    if (state->ik == nullptr)
+        return;
+    IkWork& work = *state->ik;
     IkLink* link = segment->ikLink;
     if (work.figure != figure || link == nullptr || link->parentSegment == nullptr ||
         link->start == nullptr)

@@ -5,9 +5,8 @@
 // pulls one particle through a spring of its own, a constraint force keeps the bones at
 // their lengths, and the motion is integrated with the adaptive Cash-Karp step.
 //
-// The records live in the IK work block of an action edit state. A figure's records belong
-// to one block at a time: setting up the rest pose takes them from any other block, and
-// freeing a block clears every segment's link into it.
+// The records live in the figure's IK work block, which every action edit state of the
+// figure points at; freeing the records clears every segment's link into them.
 
 #include "base/Matrix4x3.h"
 #include "base/Vector3.h"
@@ -44,9 +43,13 @@ void FreeIkLinks(IkWork& work);
 void FreeIkArrays(IkWork& work);
 void FreeIkLists(IkWork& work);
 
-// Clears the active word, frees the block's handles, links and arrays, and gives up the
-// figure the block held records for.
-void FreeIkWork(ActionEditState* state);
+// The figure's work block, made empty when it has none; null when memory runs out.
+IkWork* FigureIkWork(Figure* figure);
+// Clears the active word and frees the handles, links and arrays of the figure's block; the
+// block stays for the figure's states to point at.
+void FreeFigureIkRecords(Figure* figure);
+// The same, and the block itself: the figure goes.
+void FreeFigureIkWork(Figure* figure);
 // Drops every record of every block that names the segment, or, with `withSubtree`, the
 // segment or anything below it, together with the records that only those held together; a
 // chain that lost its lower links ends where they were.
@@ -65,10 +68,10 @@ bool BuildIkLink(IkWork& work, Segment* segment, Segment* parent, Segment* owner
 // segment belongs to the owner's chain, each later sibling starts its own.
 bool BuildIkChains(IkWork& work, Segment* first, const PoseParent& parent, Segment* owner,
                    float frame);
-// Resets the state's block to the solver's defaults and builds one link with its handles per
-// segment of the figure posed at the state's current frame. The records another block held
-// for the figure, and the block's own earlier ones, are freed first. False when memory ran
-// out (nothing is left built).
+// Points the state at the figure's block, resets it to the solver's defaults and builds one
+// link with its handles per segment of the figure posed at the state's current frame; the
+// block's earlier records are freed first. False when memory ran out (nothing is left
+// built).
 bool ComputeRestPose(Figure* figure, ActionEditState* state);
 
 // ---- placing handles ----------------------------------------------------------------

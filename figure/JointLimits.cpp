@@ -89,7 +89,7 @@ bool EndsActiveChain(const Segment* s) {
 class LimitWalker {
 public:
     LimitWalker(ActionEditState* state, JointLimitParent* reached)
-        : state(state), dragged(state->ik.draggedHandle), frame(state->currentFrame),
+        : state(state), dragged(state->ik->draggedHandle), frame(state->currentFrame),
           enforce((state->flags & kEnforceConstraints) != 0), reached(reached) {}
 
     // Down the chain from `s` through the segments below; the later siblings of each segment
@@ -266,7 +266,7 @@ void ClampJointAngles(float& latitude, float& longitude, float latMin, float lat
 
 int ApplyJointLimits(ActionEditState* state, Segment* first, const Matrix4x3& parentMatrix,
                      const Vector3& parentScale, Segment* parent, JointLimitParent* reached) {
-    if (state->ik.draggedHandle == nullptr)
+    if (state->ik == nullptr || state->ik->draggedHandle == nullptr)
         return 0;
     LimitWalker walker(state, reached);
     const PoseParent above{parent, parentMatrix, parentScale, IdentityMatrix};
@@ -274,7 +274,7 @@ int ApplyJointLimits(ActionEditState* state, Segment* first, const Matrix4x3& pa
 }
 
 int EnforceJointLimits(Figure* figure, ActionEditState* state) {
-    if (state->ik.draggedHandle == nullptr)
+    if (state->ik == nullptr || state->ik->draggedHandle == nullptr)
         return 0;
     JointLimitParent reached;
     const int keyed =

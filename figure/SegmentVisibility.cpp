@@ -121,3 +121,28 @@ void ComplementVisibleSegments(Figure* figure) {
     MarkChanged(figure);
     GetFigureWindows().Redraw(figure);
 }
+
+void PressVisibilityButton(Figure* figure, bool ctrl, bool alternative) {
+    if (ctrl)
+        ComplementVisibleSegments(figure);
+    else if (alternative)
+        ToggleBranchVisibility(figure);
+    else
+        ToggleSegmentVisibility(figure);
+}
+
+void PressDrawModeButton(Figure* figure, std::uint8_t mode, bool alternative) {
+    switch (mode) {
+    case kDisplayVector:
+        alternative ? SetBranchDrawVector(figure) : SetSegmentDrawVector(figure);
+        return;
+    case kDisplayBound:
+        alternative ? SetBranchDrawBound(figure) : SetSegmentDrawBound(figure);
+        return;
+    case kDisplayCurved:
+        alternative ? SetBranchDrawCurved(figure) : SetSegmentDrawCurved(figure);
+        return;
+    default:
+        return;
+    }
+}

@@ -31,3 +31,10 @@ void SetBranchDrawCurved(Figure* figure);
 // Inverts the hidden bit of every segment of the figure and its sub-figures; needs no
 // selection.
 void ComplementVisibleSegments(Figure* figure);
+
+// The Info panels' visibility button: Ctrl complements every segment, the alternative (the
+// right button or Shift) toggles the selected branch, else the selected segment.
+void PressVisibilityButton(Figure* figure, bool ctrl, bool alternative);
+// Their draw-mode buttons: the mode (Vector, Bound or Curved) for the selected segment, or
+// with the alternative for its branch.
+void PressDrawModeButton(Figure* figure, std::uint8_t mode, bool alternative);

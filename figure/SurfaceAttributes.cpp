@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kColourMaximum = 255;
 constexpr int kOtherMaximum = 100;
-constexpr int kScrollPage = 10;
 constexpr float kPercent = 100.0f;
 constexpr float kRoughnessScale = 500.0f;
 constexpr float kByteStep = 0.003921569f;
@@ -165,28 +164,6 @@ float SetSurfaceFromSlider(SurfaceValues& surface, SurfaceQuantity quantity, flo
         break;
     }
     return value;
-}
-
-int ScrolledPosition(std::uint16_t code, int thumb, int position, int minimum, int maximum) {
-    switch (code) {
-    case kScrollLineLeft:
-        return position - 1;
-    case kScrollLineRight:
-        return position + 1;
-    case kScrollPageLeft:
-        return position - kScrollPage;
-    case kScrollPageRight:
-        return position + kScrollPage;
-    case kScrollThumbPosition:
-    case kScrollThumbTrack:
-        return thumb;
-    case kScrollTop:
-        return minimum;
-    case kScrollBottom:
-        return maximum;
-    default:
-        return position;
-    }
 }
 
 // ---- colours ------------------------------------------------------------------------

@@ -1,12 +1,13 @@
 #pragma once
 // What the character window's surface editors do to a segment without a window: the
 // Attributes panel's and the Segment Attributes dialog's sliders and the surface values they
-// stand for, their scroll steps, the colour swatches, the list of further material layers
+// stand for, the colour swatches, the list of further material layers
 // with adding and removing layers, and the render options.
 //
 // The surface edited is that of the material the segment's first layer wears; only a
 // material of surface values (a constant material or an attribute node) has one.
 
+#include "base/ScrollPosition.h"
 #include "base/String.h"
 #include "material/SurfaceValues.h"
 
@@ -54,20 +55,6 @@ float SetSurfaceFromSlider(SurfaceValues& surface, SurfaceQuantity quantity, flo
 inline int SliderPosition(float value) {
     return static_cast<int>(value);
 }
-
-// The scroll codes of a scroll bar's messages.
-inline constexpr std::uint16_t kScrollLineLeft = 0;
-inline constexpr std::uint16_t kScrollLineRight = 1;
-inline constexpr std::uint16_t kScrollPageLeft = 2;
-inline constexpr std::uint16_t kScrollPageRight = 3;
-inline constexpr std::uint16_t kScrollThumbPosition = 4;
-inline constexpr std::uint16_t kScrollThumbTrack = 5;
-inline constexpr std::uint16_t kScrollTop = 6;
-inline constexpr std::uint16_t kScrollBottom = 7;
-// Where a scroll message takes a slider at the position: a line is 1, a page 10, the thumb
-// its position, the top and bottom the range's ends; other codes leave it. Not held in the
-// range.
-int ScrolledPosition(std::uint16_t code, int thumb, int position, int minimum, int maximum);
 
 // ---- colours ------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@ constinit MaterialNode* MaterialList = nullptr;
 namespace {
 
 constinit bool particleMaterialsLoaded = false;
+constinit MaterialsFreedHook materialsFreedHook = nullptr;
 
 bool IsDefaultName(const String& name) {
     return name.Equals(String("default"));
@@ -119,7 +120,25 @@ MaterialLayer* AddMaterial(MaterialNode* material) {
     return NewLayer(material);
 }
 
+void ReplaceMaterialNode(MaterialNode* node, MaterialNode* replacement) {
+    RepointMaterialLayers(node, replacement);
+    for (MaterialNode** link = &MaterialList; *link != nullptr; link = &(*link)->next) {
+        if (*link != node)
+            continue;
+        replacement->next = node->next;
+        node->next = nullptr;
+        *link = replacement;
+        return;
+    }
+}
+
+void SetMaterialsFreedHook(MaterialsFreedHook hook) {
+    materialsFreedHook = hook;
+}
+
 void FreeAllMaterials() {
+    if (materialsFreedHook != nullptr)
+        materialsFreedHook();
     while (MaterialList != nullptr) {
         MaterialNode* next = MaterialList->next;
         delete MaterialList;

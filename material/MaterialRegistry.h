@@ -29,8 +29,14 @@ MaterialLayer* FindOrLoadMaterialFile(const String& name, float frame);
 // Appends a material built elsewhere (the legacy kinds) and returns a new layer on it; null
 // when the layer cannot be allocated, the material staying listed.
 MaterialLayer* AddMaterial(MaterialNode* material);
-// Destroys every listed material and clears the particle flag.
+// Moves every layer on `node` to `replacement` and, when `node` is a listed root, puts
+// `replacement` in its place in the list; `node` is the caller's to destroy afterwards.
+void ReplaceMaterialNode(MaterialNode* node, MaterialNode* replacement);
+// Destroys every listed material and clears the particle flag; the hook set runs first.
 void FreeAllMaterials();
+// What must go before the materials do (the windows that show them); null for nothing.
+using MaterialsFreedHook = void (*)();
+void SetMaterialsFreedHook(MaterialsFreedHook hook);
 // Brings every listed material to the frame, leaving the frames the lookups remember.
 void UpdateMaterialsToFrame(float frame);
 // Whether a particle material has been loaded since the list was last freed.

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace win::detail {
 
@@ -26,14 +27,19 @@ struct ButtonState : ControlState {
 };
 
 // A check box or radio button that changes its own state only when it is an automatic one;
-// the others only tell the parent of the click.
+// the others only tell the parent of the click. An automatic radio button clicked is checked,
+// even when it was already: it never unchecks itself.
 template <typename Base> class ProgramButton : public Base {
 public:
     explicit ProgramButton(bool automatic) : automatic_(automatic) {}
 
 protected:
     void nextCheckState() override {
-        if (automatic_)
+        if (!automatic_)
+            return;
+        if constexpr (std::is_same_v<Base, QRadioButton>)
+            Base::setChecked(true);
+        else
             Base::nextCheckState();
     }
 

@@ -963,8 +963,114 @@ def write_character_images():
         write_png(os.path.join(ROOT, "bitmaps", "%d.png" % (20099 + offset)), 63, 6, divider())
 
 
+# ---- the skeletal window's cursors and button faces -------------------------------------
+
+
+def skeletal_cursors():
+    cross = crosshair()
+    stride = [disc(22.5, 27.5, 2.2), disc(28.5, 23.5, 2.2), segment(22.5, 27.5, 28.5, 23.5, 0.8)]
+    wheel = [ring(25.5, 25.5, 5.0, 1.0), segment(25.5, 20.5, 25.5, 30.5, 0.7),
+             segment(20.5, 25.5, 30.5, 25.5, 0.7)]
+    return {
+        "startstride": (cursor(cross + stride), 16, 16),
+        "innerwheel": (cursor(cross + wheel), 16, 16),
+    }
+
+
+def play_glyph():
+    return outlined_glyph([polygon([(9, 6), (17, 11), (9, 16)])], 0.8)
+
+
+def skeleton_glyph():
+    return stroke_glyph(bone(12, 5, 12, 12) + bone(12, 12, 8, 18) + bone(12, 12, 16, 18)
+                        + [segment(7, 8, 17, 8, 0.9), disc(12, 3.5, 1.6)])
+
+
+def muscle_glyph():
+    return outlined_glyph([polygon([(5, 12), (8, 8), (12, 7), (16, 8), (19, 12), (16, 14),
+                                    (12, 15), (8, 14)])], 0.8)
+
+
+def spine_glyph():
+    return stroke_glyph([box(10, y, 14, y + 2.2) for y in (4, 8, 12, 16)]
+                        + [segment(12, 4, 12, 18, 0.5)])
+
+
+def step_glyph(toward, to_key):
+    """A triangle pointing along `toward` (-1 back, 1 on), with a bar at its tip for a key."""
+    tip = 12 + 4 * toward
+    tail = 12 - 4 * toward
+    shapes = [polygon([(tail, 6), (tip, 11), (tail, 16)])]
+    if to_key:
+        bar = tip + 1.5 * toward
+        shapes.append(box(min(bar, bar + 1.8 * toward), 6, max(bar, bar + 1.8 * toward), 16))
+    return outlined_glyph(shapes, 0.7)
+
+
+def anchor_glyph():
+    return stroke_glyph([ring(12, 4.5, 2.0, 0.8), segment(12, 6.5, 12, 18, 1.0),
+                         segment(8, 9.5, 16, 9.5, 0.9), ring(12, 12.5, 6, 1.0, 200, 340)])
+
+
+def lock_glyph():
+    return ([box(7, 10, 17, 18)], [box(6, 9, 18, 19), ring(12, 9, 4, 1.1, 180, 360),
+                                   segment(8, 9, 8, 6, 1.1), segment(16, 9, 16, 6, 1.1)],
+            [disc(12, 13.5, 1.4)])
+
+
+def stride_glyph():
+    return stroke_glyph([disc(5, 17, 2.2), disc(19, 5, 2.2), segment(5, 17, 19, 5, 0.8)]
+                        + [segment(x - 1.3, y - 1.7, x + 1.3, y + 1.7, 0.7)
+                           for x, y in ((8.5, 14), (12, 11), (15.5, 8))])
+
+
+def wheel_glyph():
+    return stroke_glyph([ring(12, 11, 7.5, 1.1), disc(12, 11, 1.6), segment(12, 3.5, 12, 18.5, 0.7),
+                         segment(4.5, 11, 19.5, 11, 0.7), segment(6.7, 5.7, 17.3, 16.3, 0.7),
+                         segment(17.3, 5.7, 6.7, 16.3, 0.7)])
+
+
+def channel_glyph():
+    return stroke_glyph([segment(4, 3, 4, 19, 0.8), segment(4, 19, 21, 19, 0.8)]
+                        + polyline([(5, 16), (8, 8), (12, 11), (16, 5), (20, 9)], 1.0))
+
+
+def skeletal_faces():
+    bar = (24, 22)
+    tools = (32, 31)
+    return {
+        20400: (play_glyph(), bar),
+        20401: (skeleton_glyph(), bar),
+        20402: (muscle_glyph(), bar),
+        20403: (spine_glyph(), bar),
+        20404: (step_glyph(-1, True), bar),
+        20405: (step_glyph(-1, False), bar),
+        20406: (step_glyph(1, False), bar),
+        20407: (step_glyph(1, True), bar),
+        20408: (anchor_glyph(), tools),
+        20409: (lock_glyph(), tools),
+        20410: (stride_glyph(), tools),
+        20411: (wheel_glyph(), tools),
+        20412: (channel_glyph(), tools),
+    }
+
+
+def write_skeletal_images():
+    for name, (pixels, hot_x, hot_y) in skeletal_cursors().items():
+        write_png(os.path.join(ROOT, "cursors", name + ".png"), 32, 32, pixels)
+    for number, (glyph, (width, height)) in skeletal_faces().items():
+        for offset, state in ((0, "normal"), (4000, "pressed"), (8000, "disabled")):
+            write_png(
+                os.path.join(ROOT, "bitmaps", "%d.png" % (number + offset)),
+                width,
+                height,
+                button_face(glyph, state, width, height),
+            )
+
+
 def main():
     write_character_images()
+    write_skeletal_images()
     write_channel_faces()
     for name, (pixels, hot_x, hot_y) in cursors().items():
         write_png(os.path.join(ROOT, "cursors", name + ".png"), 32, 32, pixels)

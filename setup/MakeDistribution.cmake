@@ -1,9 +1,10 @@
 # Makes the distribution: one directory that stands for every disk, holding the installer,
-# its script with the space the parts need, the program's icon, ZENTOR.ZIP (the program and
-# its help) and SAMPLES.ZIP (the sample projects), packed by zip.
+# its script with the space the parts need, the program's icon, ZENTOR.ZIP (the program, its
+# help and the sphere its material window previews on) and SAMPLES.ZIP (the sample
+# projects), packed by zip.
 #
 #   cmake -DOUT=<dir> -DSETUP=<setup> -DZENTOR=<zentor> -DHELP=<zentor.hlp> -DICON=<png>
-#         -DSAMPLES=<samples dir> -DSTAMP=<file> -P MakeDistribution.cmake
+#         -DSPHERE=<sphere.prm> -DSAMPLES=<samples dir> -DSTAMP=<file> -P MakeDistribution.cmake
 
 find_program(ZIP zip REQUIRED)
 
@@ -11,7 +12,7 @@ set(stage ${OUT}.stage)
 file(REMOVE_RECURSE ${OUT} ${stage})
 file(MAKE_DIRECTORY ${OUT} ${stage}/program ${stage}/tutorials/SAMPLES)
 
-file(COPY ${ZENTOR} ${HELP} DESTINATION ${stage}/program)
+file(COPY ${ZENTOR} ${HELP} ${SPHERE} DESTINATION ${stage}/program)
 # The samples as the repository holds them, without what running the program leaves there.
 file(GLOB samples ${SAMPLES}/*)
 foreach(sample ${samples})

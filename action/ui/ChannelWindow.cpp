@@ -232,7 +232,21 @@ ChannelWindow::ChannelWindow() {
     controlTable = &controls[0];
 }
 
+void ChannelWindow::RememberOpener(View* owner) {
+    opener = nullptr;
+    for (WindowNode* node = WindowListHead(); node != nullptr; node = node->next) {
+        if (owner != nullptr && node->object == owner) {
+            opener = owner;
+            openerSerial = node->serial;
+        }
+    }
+}
+
 View* ChannelWindow::FindOwner() const {
+    for (WindowNode* node = WindowListHead(); node != nullptr; node = node->next)
+        if (opener != nullptr && node->object == opener && node->serial == openerSerial &&
+            win::IsWindow(opener->window))
+            return static_cast<View*>(node->object);
     struct Search {
         ActionEditState* state;
         View* found;
@@ -1253,6 +1267,7 @@ std::int16_t Open(ChannelSet* set, const char* title, const ChannelTypeDescripto
     editor.channelNames = names;
     editor.ownerKind = owner != nullptr ? owner->kind : 0;
     editor.ownerState = owner != nullptr ? owner->ActionState() : nullptr;
+    object->RememberOpener(owner);
     if (OpenEditors() == 1)
         ChannelFlags = static_cast<std::uint16_t>(ChannelFlags | kChannelMoveFrames | kChannelMoveValues);
     if (editor.rowCount > 0)

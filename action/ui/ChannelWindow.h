@@ -80,9 +80,12 @@ public:
     // without one): a document window owns the editors whose pair matches its own.
     std::uint16_t OwnerKind() const { return editor.ownerKind; }
     ActionEditState* OwnerState() const { return editor.ownerState; }
-    // The owner: the window of the owner's kind whose action edit state is the editor's
-    // owner state (any of the kind for owners without one); null when it is gone.
+    // The owner: the window that opened the editor while it is there, else the window of
+    // the owner's kind whose action edit state is the editor's owner state (any of the kind
+    // for owners without one); null when none is.
     View* FindOwner() const;
+    // The window that opened the editor, as the registry knew it then.
+    void RememberOpener(View* owner);
     // Forgets the current key and the selection and redraws: for owners that replaced the
     // channels of the set shown.
     void ResetSelection();
@@ -127,6 +130,10 @@ private:
     void XorBand();
 
     ControlSpec controls[kChannelControlCount] = {};
+    // Compared with the registry's entries, never followed on its own: windows of one kind
+    // may show different documents.
+    const Window* opener = nullptr;
+    std::uint64_t openerSerial = 0;
     bool buttonHeld = false;
     bool dragging = false;
     // What a drag started from.

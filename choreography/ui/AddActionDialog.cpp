@@ -2,13 +2,16 @@
 // through the open dialog.
 
 #include "action/ActionFile.h"
+#include "action/SkeletalEdit.h"
 #include "app/Controls.h"
 #include "app/DialogLibrary.h"
 #include "app/FileDialogs.h"
 #include "app/FilePreview.h"
 #include "app/Help.h"
 #include "app/MdiManagement.h"
+#include "app/MessageBoxes.h"
 #include "app/ModalWindows.h"
+#include "app/StringRequest.h"
 #include "app/WindowHelp.h"
 #include "base/Files.h"
 #include "base/Ini.h"
@@ -29,6 +32,7 @@ ActionChoice LastActionChoice = ActionChoice::kNone;
 
 namespace {
 
+constexpr std::uint16_t kNewButton = 13000;
 constexpr std::uint16_t kActionList = 13002;
 constexpr std::uint16_t kBrowseButton = 13003;
 constexpr std::uint16_t kShowPreviewBox = 13004;
@@ -53,24 +57,6 @@ struct AddDialogState {
 
 AddDialogState state;
 
-void CollectFolder(const String& figureFolder, const ActionFolder& kind,
-                   std::vector<String>& files) {
-    String folder = figureFolder;
-    AppendPathPart(&folder, kind.folder);
-    DirectoryIterator entries;
-    if (folder.CStr() == nullptr || entries.First(folder.CStr()) != 0)
-        return;
-    do {
-        if (entries.IsDirectory())
-            continue;
-        String path = folder;
-        AppendPathPart(&path, entries.Name());
-        if (HasFileExtension(path, kind.extension))
-            files.push_back(path);
-    } while (entries.Next() == 0);
-    entries.Close();
-}
-
 String ShownName(const String& path) {
     String name = path.FileNamePart();
     if (HasFileExtension(path, "act"))
@@ -82,8 +68,12 @@ void FillList(win::HWND dialog) {
     state.files.clear();
     String figureFolder = state.figure != nullptr ? ResolvedName(state.figure->fileName) : String();
     figureFolder.TruncateToDirectory();
-    for (const ActionFolder& kind : kActionFolders)
-        CollectFolder(figureFolder, kind, state.files);
+    for (const ActionFolder& kind : kActionFolders) {
+        String folder = figureFolder;
+        AppendPathPart(&folder, kind.folder);
+        for (const String& file : FilesWithExtension(folder, kind.extension))
+            state.files.push_back(file);
+    }
     std::sort(state.files.begin(), state.files.end(),
               [](const String& a, const String& b) { return String::Compare(a, b) < 0; });
     ListReset(dialog, kActionList);
@@ -108,6 +98,20 @@ void Choose(win::HWND dialog, const String& path, ActionChoice how) {
     LastActionName = path;
     LastActionChoice = how;
     win::EndDialog(dialog, 1);
+}
+
+// A new action of the typed name in the folder "action" beside the figure file, after
+// asking whether to overwrite a file of that name.
+void NewAction(win::HWND dialog) {
+    String name("untitled");
+    if (RequestString(kNewActionNamePrompt, &name) == 0 || name.Length() == 0 ||
+        state.figure == nullptr)
+        return;
+    const String path = ActionFileForAnswer(state.figure, name);
+    if (path.CStr() != nullptr && FileExists(path.CStr()) &&
+        MessageBoxById(kProductCaption, kFileExistsQuestion, kBoxOkCancel) != kAnswerYes)
+        return;
+    Choose(dialog, path, ActionChoice::kNew);
 }
 
 void Browse(win::HWND dialog) {
@@ -136,6 +140,9 @@ win::LONG_PTR AddCommand(const WinMessage& message) {
             ShowPreview(dialog);
         }
         return 1;
+    case kNewButton:
+        NewAction(dialog);
+        return 1;
     case kBrowseButton:
         Browse(dialog);
         return 1;
@@ -163,6 +170,7 @@ win::LONG_PTR AddActionDlgProc(win::HWND dialog, win::UINT message, win::WPARAM 
         LastActionChoice = ActionChoice::kNone;
         state.showPreview = ReadIniSwitch("GLOBAL", "ShowPreviewFiles", true);
         SetButtonCheck(dialog, kShowPreviewBox, state.showPreview ? 1 : 0);
+        EnableControl(dialog, kNewButton, true);
         FillList(dialog);
         ShowPreview(dialog);
         return 1;

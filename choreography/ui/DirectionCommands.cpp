@@ -247,7 +247,7 @@ bool DirectionWindow::RunMenuCommand(std::uint16_t command) {
             MessageBoxById(kProductCaption, kNoFigures, kBoxInformation);
             return true;
         }
-        RunDialog(FrameWindow(), ActionListDlgProc, "DlgActionList");
+        RunScriptDialog(FrameWindow());
         SetModified(true);
         return true;
     case kDynamicsCommand:

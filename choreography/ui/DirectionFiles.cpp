@@ -1,5 +1,6 @@
 #include "choreography/ui/DirectionFiles.h"
 
+#include "action/ui/SkeletalWindow.h"
 #include "app/BusyCursor.h"
 #include "app/DocumentWindowState.h"
 #include "app/FileDialogs.h"
@@ -45,12 +46,13 @@ bool IsBlockKind(std::uint16_t kind) {
     return kind >= kFirstWindowBlockKind && kind <= kLastWindowBlockKind;
 }
 
-// The program's windows in a choreography file's window block: direction, character and
-// Sculpt windows reopen, and the last of them that was maximized is maximized again.
+// The program's windows in a choreography file's window block: direction, character, Sculpt
+// and skeletal windows reopen, and the last of them that was maximized is maximized again.
 class SceneWindows final : public ChoreographyWindows {
 public:
     bool HasWindowKind(std::int16_t kind) override {
-        return kind == kKindDirection || kind == kKindCharacter || kind == kKindSculpt;
+        return kind == kKindDirection || kind == kKindCharacter || kind == kKindSculpt ||
+               kind == kKindSkeletal;
     }
     bool RestoreWindow(std::int16_t kind, std::FILE* file) override {
         DocumentView* made = nullptr;
@@ -65,6 +67,9 @@ public:
             break;
         case kKindSculpt:
             made = RestoreSculptWindow(file);
+            break;
+        case kKindSkeletal:
+            made = RestoreSkeletalWindow(file);
             break;
         default:
             break;

@@ -20,6 +20,7 @@
 #include "base/Ini.h"
 #include "base/StringTable.h"
 #include "base/ViewState.h"
+#include "action/SkeletalEdit.h"
 #include "choreography/ActionScript.h"
 #include "choreography/Choreography.h"
 #include "choreography/ChoreographyFile.h"
@@ -477,9 +478,13 @@ bool SaveChangedFigures(Figure* first) {
         if (IsFigureChanged(f) && !SaveFigure(f)) {
             saved = false;
         }
-        if (!SaveChangedFigureActions(f)) {
-            saved = false;
-        }
+        // Every changed action of the script, as the skeletal window's Save writes it: the
+        // figure's own and those of its sub-figures beside their files.
+        ForEachScriptEntry(f->actionScript, [&](ActionEntry* e) {
+            if ((e->flags & kActionEntryChanged) != 0 && !e->IsTween() && !SaveAction(f, e)) {
+                saved = false;
+            }
+        });
     }
     return saved;
 }

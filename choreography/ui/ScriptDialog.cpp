@@ -1,6 +1,7 @@
 #include "choreography/ui/ScriptDialog.h"
 
 #include "action/ActionFile.h"
+#include "action/ui/SkeletalWindow.h"
 #include "app/Controls.h"
 #include "app/DialogLibrary.h"
 #include "app/Help.h"
@@ -184,12 +185,40 @@ ActionChoice ChooseAction(win::HWND dialog, String* chosen) {
     return RunAddActionDialog(dialog, state.figure, chosen);
 }
 
+void EndScriptDialog(win::HWND dialog);
+
+// The entry whose skeletal window opens when the dialog has gone: a window made while the
+// dialog still holds the program would come without its panels.
+struct PendingEdit {
+    Figure* figure = nullptr;
+    ActionEntry* entry = nullptr;
+};
+PendingEdit pendingEdit;
+
+// The skeletal window on the entry, in place of the dialog.
+void EditEntry(win::HWND dialog, ActionEntry* entry) {
+    if (entry == nullptr || entry->IsTween())
+        return;
+    pendingEdit = PendingEdit{state.figure, entry};
+    EndScriptDialog(dialog);
+}
+
+// A new action is made in the skeletal window at once.
+bool MakeIfNew(win::HWND dialog, ActionEntry* entry, const String& chosen, ActionChoice how) {
+    if (!IsNewAction(chosen, how))
+        return false;
+    PrepareNewAction(state.figure, entry);
+    EditEntry(dialog, entry);
+    return true;
+}
+
 void AddAction(win::HWND dialog) {
     String chosen;
     const ActionChoice how = ChooseAction(dialog, &chosen);
     if (how == ActionChoice::kNone)
         return;
-    if (AddActionToScript(state.figure, state.selected, chosen, how) == nullptr)
+    ActionEntry* entry = AddActionToScript(state.figure, state.selected, chosen, how);
+    if (entry == nullptr || MakeIfNew(dialog, entry, chosen, how))
         return;
     ++state.line;
     Refresh(dialog);
@@ -200,7 +229,8 @@ void AddOverload(win::HWND dialog) {
     const ActionChoice how = ChooseAction(dialog, &chosen);
     if (how == ActionChoice::kNone)
         return;
-    if (AddOverloadRow(state.figure, chosen, how) == nullptr)
+    ActionEntry* entry = AddOverloadRow(state.figure, chosen, how);
+    if (entry == nullptr || MakeIfNew(dialog, entry, chosen, how))
         return;
     state.line += 2;
     Refresh(dialog);
@@ -285,9 +315,13 @@ win::LONG_PTR ScriptCommand(const WinMessage& message) {
         }
         return 1;
     case kEntryList:
-        // A double click would open the skeletal window, which is not there yet.
-        if (message.IsSelChange())
+        if (message.IsDoubleClick())
+            EditEntry(dialog, state.selected);
+        else if (message.IsSelChange())
             SelectionChanged(dialog);
+        return 1;
+    case kEditButton:
+        EditEntry(dialog, state.selected);
         return 1;
     case kOverlapBox:
         ToggleFlag(dialog, kOverlapBox, kActionOverlap);
@@ -337,6 +371,15 @@ ActionEntry* EntryAtListLine(ActionEntry* script, int line) {
                 return e;
     }
     return nullptr;
+}
+
+void RunScriptDialog(win::HWND owner) {
+    pendingEdit = PendingEdit{};
+    RunDialog(owner, ActionListDlgProc, "DlgActionList");
+    const PendingEdit edit = pendingEdit;
+    pendingEdit = PendingEdit{};
+    if (edit.entry != nullptr)
+        OpenSkeletalWindow(edit.figure, edit.entry);
 }
 
 win::LONG_PTR ActionListDlgProc(win::HWND dialog, win::UINT message, win::WPARAM wParam,

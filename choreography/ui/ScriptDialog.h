@@ -19,6 +19,9 @@ inline constexpr const char* kOverloadLine = "-OVERLOAD-";
 // least one.
 win::LONG_PTR ActionListDlgProc(win::HWND dialog, win::UINT message, win::WPARAM wParam,
                                 win::LPARAM lParam);
+// Runs the Script dialog over the owner; when it ended in Edit or a new action, the skeletal
+// window opens on that entry once the dialog has gone.
+void RunScriptDialog(win::HWND owner);
 // The figure the Script dialog shows; null while none is open.
 Figure* ScriptFigure();
 // The entry at a line of the list: entries counted row by row, one line more before each

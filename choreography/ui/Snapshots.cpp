@@ -1,5 +1,6 @@
 #include "choreography/ui/Snapshots.h"
 
+#include "action/ui/SkeletalWindow.h"
 #include "app/MdiManagement.h"
 #include "app/MessageBoxes.h"
 #include "choreography/Choreography.h"
@@ -43,15 +44,17 @@ DocumentView* WindowOfRecord(const WindowStateRecord* record) {
         return RestoreCharacterWindowFromRecord(record);
     case kKindSculpt:
         return RestoreSculptWindowFromRecord(record);
+    case kKindSkeletal:
+        return RestoreSkeletalWindowFromRecord(record);
     default:
         return nullptr;
     }
 }
 
-// Records of the action windows' kinds wait for those windows: they make nothing yet and
+// Records of the muscle and spine windows wait for those windows: they make nothing yet and
 // stop nothing.
 bool IsWaitingKind(std::int16_t kind) {
-    return kind >= kKindSkeletal && kind <= kKindSpine;
+    return kind == kKindMuscle || kind == kKindSpine;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/Notifications.h"
 #include "app/Panels.h"
 #include "app/ProgramHandles.h"
+#include "app/ViewKeys.h"
 #include "app/WindowHelp.h"
 #include "choreography/ui/DirectionWindow.h"
 #include "choreography/ui/Snapshots.h"
@@ -76,15 +77,6 @@ constexpr std::uint16_t kNoAxisEnabled = 259;
 constexpr std::uint16_t kTutorialFileName = 548;
 
 
-// The numeric pad's keys of the views 0 to 6.
-constexpr struct {
-    std::uint16_t key;
-    std::uint16_t view;
-} kViewKeys[] = {{win::VK_NUMPAD0 + 2, kViewFront},   {win::VK_NUMPAD0 + 8, kViewBack},
-                 {win::VK_NUMPAD0 + 4, kViewLeft},    {win::VK_NUMPAD0 + 6, kViewRight},
-                 {win::VK_NUMPAD0 + 5, kViewTop},     {win::VK_NUMPAD0 + 0, kViewBottom},
-                 {win::VK_NUMPAD0 + 7, kViewBirdsEye}};
-
 constexpr std::uint16_t kF2 = win::VK_F1 + 1;
 constexpr std::uint16_t kF3 = win::VK_F1 + 2;
 
@@ -141,8 +133,77 @@ void CharacterWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
         RunPanelField(command, code);
 }
 
-bool CharacterWindow::RunMenuCommand(std::uint16_t command) {
+bool CharacterWindow::RunDocumentMenuCommand(std::uint16_t command) {
     if (ArrangeMdiChildrenByCommand(command))
+        return true;
+    switch (command) {
+    case kTutorialsCommand:
+        ShowHelpFrom(kTutorialFileName, ShowHelpContents);
+        return true;
+    case kQuadViewCommand:
+        QuadView();
+        return true;
+    case kTwinViewCommand:
+        TwinView();
+        return true;
+    case kSnapshotCommand:
+        RunDialog(FrameWindow(), SnapshotDlgProc, "DlgSnapShot");
+        return true;
+    case kViewSettingsCommand:
+        RunDialog(FrameWindow(), ViewSettingsDlgProc, "DlgViewSettings");
+        return true;
+    case kGlobalCommand:
+        RunDialog(FrameWindow(), GlobalSettingsDlgProc, "DlgGlobalSettings");
+        return true;
+    case kTemplateCommand:
+        RunDialog(FrameWindow(), TemplateSettingsDlgProc, "DlgTemplateSettings");
+        return true;
+    case kUsingHelpCommand:
+        ShowHelpFrom(kHelpFileNameId, ShowHelpOnHelp);
+        return true;
+    case kContentsCommand:
+        ShowHelpFrom(kHelpFileNameId, ShowHelpContents);
+        return true;
+    case kInfoPanelCommand:
+        ToggleInfoPanel();
+        return true;
+    case kToolPanelCommand:
+        ToggleToolsPanel();
+        return true;
+    case kAboutCommand:
+        if (ToolMode == kToolModeHelp)
+            LeaveHelpMode();
+        ShowAboutBox();
+        return true;
+    case kExitCommand:
+        CloseFrameWindow();
+        return true;
+    case kCloseAllCommand:
+    case kSaveChoreographyAsCommand:
+        ForwardToDirectionWindow(command);
+        return true;
+    case kSaveChoreographyCommand:
+    case kSaveChoreographyTool:
+        ForwardToDirectionWindow(kSaveChoreographyCommand);
+        return true;
+    case kOpenChoreographyCommand:
+    case kOpenChoreographyTool:
+        ForwardToDirectionWindow(kOpenChoreographyCommand);
+        return true;
+    case kNewChoreographyCommand:
+    case kNewChoreographyTool:
+        ForwardToDirectionWindow(kNewChoreographyCommand);
+        return true;
+    case kHelpModeCommand:
+        EnterHelpMode();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CharacterWindow::RunMenuCommand(std::uint16_t command) {
+    if (RunDocumentMenuCommand(command))
         return true;
     switch (command) {
     case kCutCommand:
@@ -183,68 +244,8 @@ bool CharacterWindow::RunMenuCommand(std::uint16_t command) {
     case kConstraintsCommand:
         ToggleConstraintsWindow(*this);
         return true;
-    case kTutorialsCommand:
-        ShowHelpFrom(kTutorialFileName, ShowHelpContents);
-        return true;
-    case kQuadViewCommand:
-        QuadView();
-        return true;
-    case kTwinViewCommand:
-        TwinView();
-        return true;
-    case kSnapshotCommand:
-        RunDialog(FrameWindow(), SnapshotDlgProc, "DlgSnapShot");
-        return true;
-    case kViewSettingsCommand:
-        RunDialog(FrameWindow(), ViewSettingsDlgProc, "DlgViewSettings");
-        return true;
-    case kGlobalCommand:
-        RunDialog(FrameWindow(), GlobalSettingsDlgProc, "DlgGlobalSettings");
-        return true;
-    case kTemplateCommand:
-        RunDialog(FrameWindow(), TemplateSettingsDlgProc, "DlgTemplateSettings");
-        return true;
-    case kUsingHelpCommand:
-        ShowHelpFrom(kHelpFileNameId, ShowHelpOnHelp);
-        return true;
-    case kContentsCommand:
-        ShowHelpFrom(kHelpFileNameId, ShowHelpContents);
-        return true;
-    case kInfoPanelCommand:
-        ToggleInfoPanel();
-        return true;
     case kAttributesPanelCommand:
         ToggleAttributesPanel();
-        return true;
-    case kToolPanelCommand:
-        ToggleToolsPanel();
-        return true;
-    case kAboutCommand:
-        if (ToolMode == kToolModeHelp)
-            LeaveHelpMode();
-        ShowAboutBox();
-        return true;
-    case kExitCommand:
-        CloseFrameWindow();
-        return true;
-    case kCloseAllCommand:
-    case kSaveChoreographyAsCommand:
-        ForwardToDirectionWindow(command);
-        return true;
-    case kSaveChoreographyCommand:
-    case kSaveChoreographyTool:
-        ForwardToDirectionWindow(kSaveChoreographyCommand);
-        return true;
-    case kOpenChoreographyCommand:
-    case kOpenChoreographyTool:
-        ForwardToDirectionWindow(kOpenChoreographyCommand);
-        return true;
-    case kNewChoreographyCommand:
-    case kNewChoreographyTool:
-        ForwardToDirectionWindow(kNewChoreographyCommand);
-        return true;
-    case kHelpModeCommand:
-        EnterHelpMode();
         return true;
     default:
         return false;
@@ -392,21 +393,16 @@ bool CharacterWindow::RunPanelField(std::uint16_t command, std::uint16_t code) {
         }
         return true;
     case kHiddenButton:
-        if (CtrlHeld())
-            ComplementVisibleSegments(editFigure);
-        else if (RightOrShiftHeld())
-            ToggleBranchVisibility(editFigure);
-        else
-            ToggleSegmentVisibility(editFigure);
+        PressVisibilityButton(editFigure, CtrlHeld(), RightOrShiftHeld());
         return true;
     case kBoundButton:
-        RightOrShiftHeld() ? SetBranchDrawBound(editFigure) : SetSegmentDrawBound(editFigure);
+        PressDrawModeButton(editFigure, kDisplayBound, RightOrShiftHeld());
         return true;
     case kVectorButton:
-        RightOrShiftHeld() ? SetBranchDrawVector(editFigure) : SetSegmentDrawVector(editFigure);
+        PressDrawModeButton(editFigure, kDisplayVector, RightOrShiftHeld());
         return true;
     case kCurvedButton:
-        RightOrShiftHeld() ? SetBranchDrawCurved(editFigure) : SetSegmentDrawCurved(editFigure);
+        PressDrawModeButton(editFigure, kDisplayCurved, RightOrShiftHeld());
         return true;
     case kCogLimitLatitude:
         CharacterFlags ^= kCogLatitude;
@@ -554,11 +550,9 @@ void CharacterWindow::Nudge(int dx, int dy) {
 }
 
 void CharacterWindow::OnKeyDown(std::uint16_t virtualKey) {
-    for (const auto& view : kViewKeys) {
-        if (view.key == virtualKey) {
-            SetView(view.view);
-            return;
-        }
+    if (const int view = KeypadView(virtualKey); view >= 0) {
+        SetView(static_cast<std::uint16_t>(view));
+        return;
     }
     const bool ctrl = CtrlHeld();
     // Pressing a button of a panel and letting it spring back, for the push buttons.

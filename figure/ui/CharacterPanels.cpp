@@ -14,13 +14,13 @@
 #include "figure/FigureEditState.h"
 #include "figure/JointLimitAdjust.h"
 #include "figure/ui/CharacterWindow.h"
+#include "figure/ui/PanelTables.h"
 #include "figure/ui/ConstraintsWindow.h"
 #include "geometry/Segment.h"
 #include "geometry/SegmentWalk.h"
 
 #include "platform/Window.h"
 
-#include <cstring>
 #include <iterator>
 
 namespace {
@@ -29,32 +29,20 @@ constexpr std::uint16_t kNoCommand = 65535;
 constexpr std::uint16_t kFirstViewName = 308;
 constexpr float kPercent = 100.0f;
 constexpr float kFromPercent = 0.01f;
-constexpr char kFieldFormat[] = "%.2f";
 
-// Style words: a drawn button's kind in the low bits, sticky tool buttons, radio groups; the
-// system's styles for the lists, fields, labels and frames.
-constexpr std::uint32_t kPush = 0x1;
-constexpr std::uint32_t kToggle = 0x2;
-constexpr std::uint32_t kRadio = 0x4;
-constexpr std::uint32_t kRadioFirst = 0x20004;
-constexpr std::uint32_t kMode = 0xc;
-constexpr std::uint32_t kModeFirst = 0x2000c;
-constexpr std::uint32_t kDivider = 0x0;
-constexpr std::uint32_t kViewListStyle = 0x200003;
-constexpr std::uint32_t kSegmentListStyle = 0x200043;
-constexpr std::uint32_t kFieldStyle = 0x10002;
-constexpr std::uint32_t kLabelStyle = 0x20000;
-constexpr std::uint32_t kFrameStyle = 0x7;
-
-// One control; a null class is a draw button.
-struct Row {
-    const char* className;
-    std::uint16_t id;
-    std::uint16_t bitmap;
-    std::int16_t x, y, width, height;
-    const char* text;
-    std::uint32_t style;
-};
+using Row = PanelRow;
+constexpr std::uint32_t kPush = kPanelPush;
+constexpr std::uint32_t kToggle = kPanelToggle;
+constexpr std::uint32_t kRadio = kPanelRadio;
+constexpr std::uint32_t kRadioFirst = kPanelRadioFirst;
+constexpr std::uint32_t kMode = kPanelMode;
+constexpr std::uint32_t kModeFirst = kPanelModeFirst;
+constexpr std::uint32_t kDivider = kPanelDivider;
+constexpr std::uint32_t kViewListStyle = kPanelViewList;
+constexpr std::uint32_t kSegmentListStyle = kPanelSegmentList;
+constexpr std::uint32_t kFieldStyle = kPanelField;
+constexpr std::uint32_t kLabelStyle = kPanelLabel;
+constexpr std::uint32_t kFrameStyle = kPanelFrame;
 
 constexpr Row kButtonBarRows[] = {
     {nullptr, kNewChoreographyTool, 20006, 4, 3, 24, 22, "", kPush},
@@ -193,38 +181,6 @@ constexpr Row kAttributesRows[] = {
     {nullptr, kBooleanButton, 20309, 141, 425, 42, 26, "", kToggle},
 };
 
-template <std::size_t N> ControlSpec* BuildTable(const Row (&rows)[N], ControlSpec (&table)[N]) {
-    for (std::size_t i = 0; i < N; ++i) {
-        const Row& r = rows[i];
-        ControlSpec& c = table[i];
-        c = ControlSpec{};
-        c.next = i + 1 < N ? &table[i + 1] : nullptr;
-        c.className = r.className != nullptr ? r.className : DrawButtonClassName();
-        c.id = r.id;
-        c.bitmapOrValue = r.bitmap;
-        c.x = r.x;
-        c.y = r.y;
-        c.width = r.width;
-        c.height = r.height;
-        std::strncpy(c.text, r.text, sizeof c.text - 1);
-        c.style = r.style;
-    }
-    return &table[0];
-}
-
-// The tables live as long as the program: every window of the kind shares them, and the
-// drawn buttons keep their state in them.
-template <std::size_t N> ControlSpec* SharedTable(const Row (&rows)[N], ControlSpec (&table)[N],
-                                                  bool& built) {
-    if (!built) {
-        BuildTable(rows, table);
-        built = true;
-    }
-    // The class name carries the instance, which a new start of the program may change.
-    DrawButtonClassName();
-    return &table[0];
-}
-
 // The Tools panel's mode buttons and their modes.
 struct ModeButton {
     std::uint16_t id;
@@ -241,39 +197,19 @@ constexpr std::uint16_t kLimitButtons[] = {10530, 10531, 10532, 10540, 10541,
                                            10542, 10550, 10551, 10552};
 
 bool HasControl(win::HWND panel, std::uint16_t id) {
-    return panel != nullptr && GetControl(panel, id) != nullptr;
+    return PanelHasControl(panel, id);
 }
 
 void SetButton(win::HWND panel, std::uint16_t id, bool pressed) {
-    if (HasControl(panel, id))
-        SetButtonCheck(panel, id, pressed ? 1 : 0);
+    SetPanelButton(panel, id, pressed);
 }
 
 void ShowField(win::HWND panel, std::uint16_t id, float value) {
-    if (HasControl(panel, id))
-        SetEditBoxValueFloat(panel, id, kFieldFormat, value);
+    ShowPanelField(panel, id, value);
 }
 
-// A field that does not read as a number gives 0.
 float ReadField(win::HWND panel, std::uint16_t id) {
-    float value = 0.0f;
-    if (HasControl(panel, id))
-        GetEditBoxValueFloat(panel, id, &value);
-    return value;
-}
-
-struct SegmentCombo {
-    win::HWND window;
-    std::uint16_t id;
-};
-
-void AddSegmentLine(void* list, Segment* segment, int depth, void*) {
-    String line;
-    for (int i = 0; i < depth; ++i)
-        line.Append(" ");
-    line.Append(segment->fileName.BaseName());
-    const auto* combo = static_cast<const SegmentCombo*>(list);
-    ComboAddString(combo->window, combo->id, line);
+    return ReadPanelField(panel, id);
 }
 
 Segment* Selected(const CharacterWindow& window) {
@@ -285,31 +221,31 @@ Segment* Selected(const CharacterWindow& window) {
 ControlSpec* CharacterButtonBarTable() {
     static ControlSpec table[std::size(kButtonBarRows)];
     static bool built = false;
-    return SharedTable(kButtonBarRows, table, built);
+    return SharedPanelTable(kButtonBarRows, table, built);
 }
 
 ControlSpec* CharacterToolsTable() {
     static ControlSpec table[std::size(kToolsRows)];
     static bool built = false;
-    return SharedTable(kToolsRows, table, built);
+    return SharedPanelTable(kToolsRows, table, built);
 }
 
 ControlSpec* CharacterInfoTable() {
     static ControlSpec table[std::size(kInfoRows)];
     static bool built = false;
-    return SharedTable(kInfoRows, table, built);
+    return SharedPanelTable(kInfoRows, table, built);
 }
 
 ControlSpec* ConstraintsTable() {
     static ControlSpec table[std::size(kConstraintsRows)];
     static bool built = false;
-    return SharedTable(kConstraintsRows, table, built);
+    return SharedPanelTable(kConstraintsRows, table, built);
 }
 
 ControlSpec* CharacterAttributesTable() {
     static ControlSpec table[std::size(kAttributesRows)];
     static bool built = false;
-    return SharedTable(kAttributesRows, table, built);
+    return SharedPanelTable(kAttributesRows, table, built);
 }
 
 // ---- filling the panels -------------------------------------------------------------
@@ -336,14 +272,6 @@ void CharacterWindow::FillSegmentList() {
     if (!HasControl(panel, kSegmentList))
         return;
     FillSegmentCombo(panel, kSegmentList, figure, Selected(*this));
-}
-
-void FillSegmentCombo(win::HWND window, std::uint16_t id, Figure* figure, const Segment* selected) {
-    ComboReset(window, id);
-    SegmentCombo combo{window, id};
-    ForEachSegment(&combo, figure, 0, nullptr, AddSegmentLine);
-    if (selected != nullptr)
-        ComboSetSelection(window, id, SegmentIndexInFigure(figure, selected));
 }
 
 void CharacterWindow::ShowPositionFields() {

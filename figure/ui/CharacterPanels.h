@@ -3,6 +3,7 @@
 // the ids their handlers use.
 
 #include "app/Window.h"
+#include "figure/ui/PanelTables.h"
 
 #include <cstdint>
 
@@ -115,9 +116,3 @@ ControlSpec* CharacterToolsTable();
 ControlSpec* CharacterInfoTable();
 ControlSpec* ConstraintsTable();
 ControlSpec* CharacterAttributesTable();
-
-class Figure;
-class Segment;
-// The combo box lists every segment of the figure and its sub-figures in tree order, each
-// indented a blank for each level, the segment selected.
-void FillSegmentCombo(win::HWND window, std::uint16_t id, Figure* figure, const Segment* selected);

@@ -105,12 +105,6 @@ int CloseOtherDocumentWindow(Window* object, void*) {
     return 1;
 }
 
-void FitAndShow(CharacterWindow& window) {
-    window.sizeFlags &= static_cast<std::uint16_t>(~kCharacterDrawingSuppressed);
-    ZoomToFitFigure(window, window.figure, IsSkeletal(window), CurrentFrame);
-    win::InvalidateRect(window.window, nullptr, win::TRUE);
-}
-
 int FitAfterLayout(Window* object, void*) {
     if (auto* window = dynamic_cast<CharacterWindow*>(object))
         FitAndShow(*window);
@@ -150,6 +144,12 @@ std::int16_t DrawWithScope(CharacterWindow& window, Segment* parent, Segment* se
 }
 
 } // namespace
+
+void FitAndShow(CharacterWindow& window) {
+    window.sizeFlags &= static_cast<std::uint16_t>(~kCharacterDrawingSuppressed);
+    ZoomToFitFigure(window, window.figure, IsSkeletal(window), CurrentFrame);
+    win::InvalidateRect(window.window, nullptr, win::TRUE);
+}
 
 CharacterWindow* RegisterCharacterWindow() {
     WindowNode* node = RegisterWindow();
@@ -554,15 +554,19 @@ void CharacterWindow::LayOutViews(std::uint16_t ownView,
     SetView(ownView);
     bool opened = true;
     for (const std::uint16_t view : newViews)
-        opened = OpenCharacterWindowWithView(figure, CurrentFrame, view) != nullptr && opened;
+        opened = OpenLayoutWindow(view) && opened;
     if (win::IsIconic(window) || win::IsZoomed(window))
         win::ShowWindow(window, win::SW_RESTORE);
     if (DirectionWindow* direction = FindDirectionWindow(); direction != nullptr)
         win::ShowWindow(direction->window, win::SW_MINIMIZE);
     TileMdiChildrenVertically();
-    ForEachWindow(kKindCharacter, nullptr, nullptr, FitAfterLayout);
+    ForEachWindow(kind, nullptr, nullptr, FitAfterLayout);
     if (!opened)
         MessageBoxById(kProductCaption, failure, kBoxExclamation);
+}
+
+bool CharacterWindow::OpenLayoutWindow(std::uint16_t view) {
+    return OpenCharacterWindowWithView(figure, CurrentFrame, view) != nullptr;
 }
 
 void CharacterWindow::TwinView() {

@@ -109,9 +109,26 @@ public:
     Figure* editFigure = nullptr;
     FigureEditState* editState = nullptr;
 
+protected:
+    // The menu commands every figure window has: the help, the layouts and arrangements of
+    // the windows, the snapshots, view and template settings, the global preferences, the
+    // panels, the choreography's file commands (sent to the direction window) and Exit.
+    // False for any other command.
+    bool RunDocumentMenuCommand(std::uint16_t command);
+    // Those and the figure's own menu commands; false for an id that is none of them.
+    bool RunMenuCommand(std::uint16_t command);
+    // Twin View and Quad View: every other document window but a lone direction window
+    // (minimized) is closed, this window turns to Top (Twin) or Right (Quad) and windows of
+    // the window's kind on the figure open in the other views, all tiled and fitted; the
+    // message when a window could not be made.
+    void TwinView();
+    void QuadView();
+    // A window of this kind on the same document in the view, for Twin and Quad View, drawing
+    // held back until the layout is done; false when it could not be made.
+    virtual bool OpenLayoutWindow(std::uint16_t view);
+
 private:
     void RunCommand(std::uint16_t command, std::uint16_t code);
-    bool RunMenuCommand(std::uint16_t command);
     bool RunToolCommand(std::uint16_t command, std::uint16_t code);
     bool RunPanelField(std::uint16_t command, std::uint16_t code);
     // Checks the edit button and returns to the edit mode.
@@ -126,13 +143,8 @@ private:
     void Nudge(int dx, int dy);
     void EditSelectedSegment();
     void StartPaste();
-    // Every other document window but a lone direction window (minimized) is closed, this
-    // window turns to its view and new windows on the figure open in theirs, all tiled and
-    // fitted; the message when a window could not be made.
     void LayOutViews(std::uint16_t ownView, std::initializer_list<std::uint16_t> newViews,
                      std::uint16_t failure);
-    void TwinView();
-    void QuadView();
 
     // The typed values of the Info panel.
     void TakePositionFields();
@@ -201,6 +213,8 @@ CharacterWindow* OpenCharacterWindowWithView(Figure* figure, float frame, std::u
 // made.
 bool InitCharacterWindow(CharacterWindow* window, Figure* figure, float frame, int x, int y,
                          int width, int height, int showMode);
+// Drawing goes on again, the view fitted to the figure and drawn.
+void FitAndShow(CharacterWindow& window);
 // "CHARACTER: [view] name": the view's name (none for the camera and light views) and the
 // figure file's base name.
 void SetCharacterTitle(CharacterWindow& window);
@@ -219,6 +233,9 @@ void DrawPointMarkerInAll(CharacterWindow& window, const Vector3& point, MarkerM
 // (snapshots) or the window cannot be made. A figure that cannot be finished loading says
 // "Low Memory".
 CharacterWindow* RestoreCharacterWindow(std::FILE* file);
+// The figure of a restored window ready to be shown: the window's, its load finished (a
+// figure that cannot be says "Low Memory" and gives false) and its sub-figures loaded.
+bool PrepareRestoredFigure(CharacterWindow& window, Figure* figure);
 CharacterWindow* RestoreCharacterWindowFromRecord(const WindowStateRecord* record);
 
 // The figure code's window interface, answered by the character windows; installed when the

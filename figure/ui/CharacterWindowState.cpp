@@ -29,24 +29,6 @@ struct RestoredWindow {
     Vector3 cameraPosition;
 };
 
-// The figure ready to be shown: its load finished and its sub-figures loaded. A figure that
-// cannot be finished says so.
-bool PrepareFigure(CharacterWindow& window, Figure* figure) {
-    window.figure = figure;
-    window.editFigure = figure;
-    figure->topFigure = figure;
-    if (!FinishFigureLoad(figure)) {
-        MessageBoxById(kProductCaption, kLowMemory, kBoxExclamation);
-        return false;
-    }
-    Figure** tail = &figure->firstSubFigure;
-    while (*tail != nullptr)
-        tail = &(*tail)->nextFigure;
-    LoadSubFigures(figure, tail, figure->root);
-    figure->changeBits |= kFigureRepose;
-    return true;
-}
-
 // The window made at the stored placement.
 bool FinishRestore(CharacterWindow& window, const RestoredWindow& restored) {
     const WindowPlacementValues& p = restored.placement;
@@ -75,7 +57,7 @@ bool ReadBlock(std::FILE* file, CharacterWindow& window, RestoredWindow& restore
     p.flags = static_cast<std::uint32_t>(flags);
     p.showCommand = static_cast<std::uint32_t>(showCommand);
     restored.figure = FigureAtIndex(GetChoreography()->Figures, figureIndex);
-    if (restored.figure == nullptr || !PrepareFigure(window, restored.figure))
+    if (restored.figure == nullptr || !PrepareRestoredFigure(window, restored.figure))
         return false;
     std::int16_t view = 0;
     return ReadViewLines(file, window, &view, &restored.cameraPosition) &&
@@ -83,6 +65,24 @@ bool ReadBlock(std::FILE* file, CharacterWindow& window, RestoredWindow& restore
 }
 
 } // namespace
+
+// The figure ready to be shown: its load finished and its sub-figures loaded. A figure that
+// cannot be finished says so.
+bool PrepareRestoredFigure(CharacterWindow& window, Figure* figure) {
+    window.figure = figure;
+    window.editFigure = figure;
+    figure->topFigure = figure;
+    if (!FinishFigureLoad(figure)) {
+        MessageBoxById(kProductCaption, kLowMemory, kBoxExclamation);
+        return false;
+    }
+    Figure** tail = &figure->firstSubFigure;
+    while (*tail != nullptr)
+        tail = &(*tail)->nextFigure;
+    LoadSubFigures(figure, tail, figure->root);
+    figure->changeBits |= kFigureRepose;
+    return true;
+}
 
 void CharacterWindow::WriteState(std::FILE* file) {
     const WindowPlacementValues p = WindowPlacementOf(window);
@@ -132,7 +132,7 @@ CharacterWindow* RestoreCharacterWindowFromRecord(const WindowStateRecord* recor
     RestoredWindow restored;
     restored.figure = figure;
     restored.placement = record->placement;
-    bool ready = PrepareFigure(*window, figure);
+    bool ready = PrepareRestoredFigure(*window, figure);
     if (ready) {
         TakeViewValues(*record, *window, &restored.cameraPosition);
         ready = TakeRestoredView(*window, record->viewNumber) && FinishRestore(*window, restored);

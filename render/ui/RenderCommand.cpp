@@ -84,12 +84,23 @@ private:
     win::HDC dc;
 };
 
+// The makers of the render copies of the kinds that render besides the direction window.
+struct CopyMaker {
+    std::uint16_t kind;
+    RenderCopyMaker make;
+};
+CopyMaker copyMakers[4] = {};
+
 // A new object of the window's class, never registered, with the window's view.
 DocumentView* MakeRenderCopy(DocumentView* window) {
-    // The skeletal, muscle and spine windows render through the same command once they exist.
-    if (window->kind != kKindDirection)
-        return nullptr;
-    auto* copy = new DirectionWindow;
+    DocumentView* copy = nullptr;
+    if (window->kind == kKindDirection) {
+        copy = new DirectionWindow;
+    } else {
+        for (const CopyMaker& maker : copyMakers)
+            if (maker.make != nullptr && maker.kind == window->kind)
+                copy = maker.make(window);
+    }
     if (copy == nullptr)
         return nullptr;
     copy->kind = window->kind;
@@ -347,6 +358,15 @@ OutputFraming FrameRenderCopy(const ViewState& window, ViewState& copy, bool wir
                            : scaled(window.zoom, h, static_cast<float>(out.height));
     }
     return out;
+}
+
+void SetRenderCopyMaker(std::uint16_t kind, RenderCopyMaker make) {
+    for (CopyMaker& maker : copyMakers) {
+        if (maker.make == nullptr || maker.kind == kind) {
+            maker = CopyMaker{kind, make};
+            return;
+        }
+    }
 }
 
 void DrawSceneForExport(DocumentView* window, std::uint32_t renderFlags, bool rendering) {

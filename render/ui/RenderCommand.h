@@ -17,6 +17,11 @@ struct ViewState;
 // step. True when a frame was completed, or a DXF or QTM export ran; false when nothing was
 // rendered, on a failure ("Trouble Rendering!"), and for window kinds that do not render.
 bool RenderAnimation(DocumentView* window);
+// The document windows of other kinds than the direction window's render through a copy of
+// their own making: a new object of the window's class, never registered, on the window's
+// document, which the render command deletes. The command gives it the window's view.
+using RenderCopyMaker = DocumentView* (*)(DocumentView* window);
+void SetRenderCopyMaker(std::uint16_t kind, RenderCopyMaker make);
 
 // The window's scene drawn once for the open export writers: in the preview mode with the
 // export's options and the render flags given, posed as for a render when asked; the modes,

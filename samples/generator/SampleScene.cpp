@@ -6,14 +6,19 @@
 #include "action/ActionFile.h"
 #include "action/ChannelKinds.h"
 #include "action/ChannelSet.h"
+#include "action/ChannelSetFile.h"
+#include "action/FrameFiles.h"
 #include "action/LoadedAction.h"
+#include "action/SkeletalDrags.h"
 #include "base/CLocale.h"
 #include "base/HostPath.h"
 #include "base/Memory.h"
+#include "base/Files.h"
 #include "base/Projects.h"
 #include "base/TextFile.h"
 #include "base/ViewState.h"
 #include "choreography/ActionEntry.h"
+#include "choreography/ActionScript.h"
 #include "choreography/Choreography.h"
 #include "choreography/ChoreographyFile.h"
 #include "choreography/Dynamics.h"
@@ -39,10 +44,12 @@
 #include "geometry/Tangents.h"
 #include "geometry/ViewCanvas.h"
 #include "material/MaterialLayer.h"
+#include "material/MaterialNode.h"
 #include "material/MaterialRegistry.h"
 #include "material/SurfaceValues.h"
 #include "render/RenderSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -105,6 +112,78 @@ const SurfaceValues& SkinSurface() {
     return surface;
 }
 
+// The checker the body wears over its clay, and the sphere every material previews on.
+constexpr const char* kCheckerMaterial = "checker.mat";
+constexpr const char* kCheckerPart = "body";
+constexpr float kCheckerCellSize = 12.0f;
+constexpr int kCheckerScaleChannel = 3;
+constexpr float kSphereRadius = 10.0f;
+constexpr int kSphereRings = 8;
+
+// One node record of a material tree file: its kind, the number after it, its set, the
+// turbulence flag of a checker, and a flag for each child followed by the child's record.
+bool WriteMaterialNode(std::FILE* file, std::int16_t kind, const ChannelSet* set,
+                       const std::vector<std::pair<std::int16_t, const ChannelSet*>>& children) {
+    CLocalePrint(file, "%d", kind);
+    WriteNewline(file);
+    CLocalePrint(file, "%d", 0);
+    WriteNewline(file);
+    if (!WriteChannelSet(file, set))
+        return false;
+    if (kind == kCheckerNodeKind) {
+        CLocalePrint(file, "%d", 0);
+        WriteNewline(file);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        CLocalePrint(file, "%d", i < children.size() ? 1 : 0);
+        WriteNewline(file);
+        if (i < children.size() &&
+            !WriteMaterialNode(file, children[i].first, children[i].second, {}))
+            return false;
+    }
+    return true;
+}
+
+// A checker of large cells over two attribute nodes whose channels are not keyed: the body
+// looks as its clay makes it until the material window keys a colour.
+bool WriteCheckerMaterial(const fs::path& file) {
+    ChannelSet* checker = CreateChannelSet("CHECKER", kCheckerChannelCount, kChannelKindPattern,
+                                           CheckerDefaults);
+    ChannelSet* a = CreateChannelSet("ATTRIBUTE", kAttributeChannelCount, kChannelKindAttribute,
+                                     AttributeDefaults);
+    ChannelSet* b = CreateChannelSet("ATTRIBUTE", kAttributeChannelCount, kChannelKindAttribute,
+                                     AttributeDefaults);
+    bool written = checker != nullptr && a != nullptr && b != nullptr;
+    for (int axis = 0; written && axis < 3; ++axis)
+        written = SetChannelKey(checker, kCheckerScaleChannel + axis, 1.0f, kCheckerCellSize);
+    if (written) {
+        SafeFileWriter out = OpenProjectWriter(Stored(file).CStr());
+        written = out.IsOpen();
+        if (written) {
+            CLocalePrint(out.Stream(), "MATE %d %d %d %d %d %d", 1, 0, 1, 0, 0, 0);
+            WriteNewline(out.Stream());
+            written = WriteMaterialNode(out.Stream(), kCheckerNodeKind, checker,
+                                        {{kAttributeNodeKind, a}, {kAttributeNodeKind, b}}) &&
+                      out.Commit();
+        }
+    }
+    for (ChannelSet* set : {checker, a, b})
+        FreeChannelSet(&set, PoolFree);
+    return written;
+}
+
+// A sphere centred on the origin, a model file with the primitive's name.
+bool WriteSphere(const fs::path& file) {
+    std::vector<Vector3> profile;
+    for (int i = 0; i <= kSphereRings; ++i) {
+        const double a = 3.14159265358979323846 * i / kSphereRings;
+        profile.push_back({static_cast<float>(kSphereRadius * std::sin(a)),
+                           static_cast<float>(-kSphereRadius * std::cos(a)), 0.0f});
+    }
+    profile.front().x = profile.back().x = 0.0f;
+    return WriteLathedModel(Stored(file), profile);
+}
+
 Segment* FindPart(Segment* first, const char* name) {
     return FindSegmentByName(String((std::string(name) + ".seg").c_str()), first);
 }
@@ -123,6 +202,8 @@ void PlaceDisplayCopies(Figure* figure) {
 }
 
 bool WriteFigure(const fs::path& folder, const String& figureName) {
+    if (!WriteCheckerMaterial(folder / kCheckerMaterial))
+        return false;
     for (const Part& part : Parts())
         if (!WriteLathedModel(Stored(folder / (std::string(part.name) + ".seg")), part.profile))
             return false;
@@ -143,6 +224,11 @@ bool WriteFigure(const fs::path& folder, const String& figureName) {
         segment->layers = FindOrLoadMaterialNamed("default", &SkinSurface(), 1.0f);
         if (segment->layers == nullptr)
             return false;
+        if (std::string(part.name) == kCheckerPart) {
+            segment->layers->next = FindOrLoadMaterialFile(Stored(folder / kCheckerMaterial), 1.0f);
+            if (segment->layers->next == nullptr)
+                return false;
+        }
         if (!ReadSegmentModelHeader(segment->fileName, &segment->boundsMin, &segment->boundsMax))
             return false;
     }
@@ -177,60 +263,95 @@ bool WriteFigure(const fs::path& folder, const String& figureName) {
     return saved;
 }
 
-// One stride: the thighs swing forward and back against each other, the shins bend as the
-// leg comes through.
-bool WriteStride(const String& figureName, const String& actionName) {
-    Segment* root = nullptr;
-    if (!LoadFigureFile(figureName, &root))
+// One stride: the thighs swing forward and back against each other, the knee of the leg
+// that stands straightens and the knee of the leg that swings through bends most as it
+// passes the other. The stride length is what the standing foot travels back in the half
+// stride it stands, over the whole action; a skeletal frame of the passing pose lies beside
+// the action for Open Frame.
+bool WriteStride(const String& figureName, const String& actionName,
+                 const String& passingFrameName) {
+    auto* figure = new Figure;
+    if (figure == nullptr)
         return false;
+    figure->fileName = figureName;
+    figure->topFigure = figure;
+    Figure* list = figure;
+    const auto done = [&list](bool result) {
+        FreeSceneFigures(&list);
+        return result;
+    };
+    if (!LoadFigureFile(figureName, &figure->root) || !FinishFigureLoad(figure) ||
+        !LoadFigureModels(nullptr, figure->root))
+        return done(false);
+    Segment* root = figure->root;
     ActionEntry entry;
     entry.actionFile = actionName;
     entry.start = 1;
     entry.end = kWalkFrames;
     entry.length = kWalkFrames;
     entry.actionFrames = kWalkFrames;
+    entry.referenceSize = RootReferenceSize(*figure);
     struct Swing {
         const char* segment;
-        float angles[3]; // at the start, the middle and the end of the stride
+        float angles[5]; // at the start, the quarters, the middle and the end of the stride
     };
     const Swing swings[] = {
-        {"leftthigh", {25, -25, 25}},
-        {"rightthigh", {-25, 25, -25}},
-        {"leftshin", {-5, -30, -5}},
-        {"rightshin", {-30, -5, -30}},
+        {"leftthigh", {25, 0, -25, 0, 25}},
+        {"rightthigh", {-25, 0, 25, 0, -25}},
+        {"leftshin", {-5, -10, -30, -50, -5}},
+        {"rightshin", {-30, -50, -5, -10, -30}},
     };
-    const float frames[3] = {1.0f, (kWalkFrames + 1) / 2.0f, static_cast<float>(kWalkFrames)};
+    const float frames[5] = {1.0f, 8.0f, (kWalkFrames + 1) / 2.0f, 23.0f,
+                             static_cast<float>(kWalkFrames)};
     bool keyed = true;
     for (const Swing& swing : swings) {
         Segment* segment = FindPart(root, swing.segment);
         ChannelSet** slot = BindSegmentToAction(segment, &entry);
         if (slot == nullptr)
-            return false;
+            return done(false);
         segment->skeletalSlot = slot;
         *slot = CreateChannelSetFromString(segment->fileName.FileNamePart(),
                                            kSkeletalChannelCount, kChannelKindSkeletal,
                                            SkeletalDefaults);
         if (*slot == nullptr)
-            return false;
-        for (int i = 0; i < 3; ++i) {
-            // The bone points down and swings forward (-z) by the angle.
+            return done(false);
+        for (int i = 0; i < 5; ++i) {
+            // The bone points down and swings forward (-z) by the angle: a direction of unit
+            // length, as the skeletal window keys one, so that keys set there blend with
+            // these; no -0 is written.
             const double a = swing.angles[i] * kDegrees;
             keyed = keyed &&
                     SetChannelKeyWithAllocator(*slot, kOrientY, frames[i],
-                                               static_cast<float>(-100.0 * std::cos(a)),
+                                               static_cast<float>(-std::cos(a)),
                                                PoolAllocAction, PoolFreeAction) &&
                     SetChannelKeyWithAllocator(*slot, kOrientZ, frames[i],
-                                               static_cast<float>(-100.0 * std::sin(a)),
+                                               static_cast<float>(-std::sin(a) + 0.0),
                                                PoolAllocAction, PoolFreeAction);
         }
     }
+    // The left foot stands from the start to the middle: its sole at the start, forward of
+    // the hip, and where it is when the thigh has swung as far back.
+    const Segment* thigh = FindPart(root, "leftthigh");
+    const Segment* shin = FindPart(root, "leftshin");
+    const float thighLength = -shin->position.y;
+    const float shinLength = -shin->boundsMin.y;
+    const double a = swings[0].angles[0] * kDegrees;
+    const double b = (swings[0].angles[0] + swings[2].angles[0]) * kDegrees;
+    const auto reach = static_cast<float>(thighLength * std::sin(a) + shinLength * std::sin(b));
+    const auto sole = static_cast<float>(thigh->position.y - thighLength * std::cos(a) -
+                                         shinLength * std::cos(b));
+    const float marks[6] = {thigh->position.x, sole, -reach, thigh->position.x, sole, reach};
+    std::copy(std::begin(marks), std::end(marks), entry.strideMarks);
+    entry.strideValues[0] = 1;
+    entry.strideValues[1] = (kWalkFrames + 1) / 2;
+    entry.strideLength = StrideLengthOfMarks(entry);
     String base = actionName;
     base.StripExtension();
-    const bool written = keyed && WriteAction(base, root, &entry);
+    const bool written = keyed && WriteAction(base, root, &entry) &&
+                         WriteSkeletalFrame(passingFrameName, root, frames[1]);
     UnbindSegmentChannels(root);
     ClearLoadedActions();
-    FreeSegmentTree(&root);
-    return written;
+    return done(written);
 }
 
 Path* AddPath(ChoreographyRecord& scene, const char* name, std::vector<Vector3> points) {
@@ -571,6 +692,7 @@ bool WriteSampleProjects(const std::string& folder) {
     const fs::path figureFolder = top / kSampleFigureFolder;
     std::error_code error;
     fs::create_directories(figureFolder / "action", error);
+    fs::create_directories(top / "models", error);
     if (error)
         return false;
     const fs::path crateFolder = top / kCrateFolder;
@@ -579,13 +701,15 @@ bool WriteSampleProjects(const std::string& folder) {
         return false;
     const String figureName = Stored(figureFolder / "strider.fig");
     const String actionName = Stored(figureFolder / "action" / "stride.act");
+    const String passingName = Stored(figureFolder / "action" / "passing.skf");
     const fs::path floorFolder = top / kFloorFolder;
     fs::create_directories(floorFolder, error);
     if (error)
         return false;
     const String crateName = Stored(crateFolder / "crate.fig");
     const String floorName = Stored(floorFolder / "floor.fig");
-    return WriteFigure(figureFolder, figureName) && WriteStride(figureName, actionName) &&
+    return WriteSphere(top / "models" / kPreviewSphere) && WriteFigure(figureFolder, figureName) &&
+           WriteStride(figureName, actionName, passingName) &&
            WriteScene(top, figureName, actionName) && WriteCrate(crateFolder, crateName) &&
            WriteStage(top, crateName) && WriteFloor(floorFolder, floorName) &&
            WriteDropScene(top, crateName, floorName) && SimulateDropScene(top);

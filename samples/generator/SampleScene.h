@@ -1,15 +1,18 @@
 #pragma once
 // The sample projects as the program's own writers make them: a figure of five lathed
 // segments (a body with its head, two thighs, two shins) with the skins that join the shins
-// to the thighs, its walk as an action, and a choreography in which it walks along a path,
-// seen by a camera that dollies beside it and aims at a target on a path, lit by a sun with a
-// target. Its renders go to "Targa:walk.tga". A second scene to import into it: a crate on a
-// path of the walker's path's name, and a Bulb light. A third: three crates dropped onto a
-// floor, one of them thrown sideways, simulated as rigid bodies.
+// to the thighs, its walk as an action with a skeletal frame of its passing pose, and a
+// choreography in which it walks along a path, seen by a camera that dollies beside it and
+// aims at a target on a path, lit by a sun with a target. Its renders go to
+// "Targa:walk.tga". The figure's body wears a checker material over its clay, and the
+// material window previews every material on a sphere. A second scene to import into it: a
+// crate on a path of the walker's path's name, and a Bulb light. A third: three crates dropped
+// onto a floor, one of them thrown sideways, simulated as rigid bodies.
 //
 //     folder/walk.cho
-//     folder/Strider/strider.fig, .att, .ski and the five models
-//     folder/Strider/action/stride.act
+//     folder/Strider/strider.fig, .att, .ski, the five models and checker.mat
+//     folder/Strider/action/stride.act and the skeletal frame passing.skf
+//     folder/models/sphere.prm
 //     folder/stage.cho
 //     folder/Crate/crate.fig, .att and crate.seg
 //     folder/drop.cho
@@ -19,6 +22,8 @@
 
 inline constexpr const char* kSampleChoreography = "walk.cho";
 inline constexpr const char* kSampleFigureFolder = "Strider";
+// The model file the material window previews on, which the build puts beside the program.
+inline constexpr const char* kPreviewSphere = "sphere.prm";
 inline constexpr const char* kStageChoreography = "stage.cho";
 inline constexpr const char* kCrateFolder = "Crate";
 inline constexpr const char* kDropChoreography = "drop.cho";

@@ -5,6 +5,7 @@
 #include "app/Help.h"
 #include "app/MdiManagement.h"
 #include "app/View.h"
+#include "app/ViewKeys.h"
 #include "base/ViewState.h"
 #include "choreography/ui/Snapshots.h"
 #include "geometry/ControlPoint.h"
@@ -29,16 +30,6 @@ namespace {
 constexpr std::uint16_t kQuadViewCommand = 1963;
 constexpr std::uint16_t kTwinViewCommand = 1964;
 constexpr std::uint16_t kDeselectAllCommand = 1134;
-
-// The numeric pad's keys of the views 0 to 6.
-constexpr struct {
-    std::uint16_t key;
-    std::uint16_t view;
-} kViewKeys[] = {{win::VK_NUMPAD0 + 2, kViewFront},   {win::VK_NUMPAD0 + 8, kViewBack},
-                 {win::VK_NUMPAD0 + 4, kViewLeft},    {win::VK_NUMPAD0 + 6, kViewRight},
-                 {win::VK_NUMPAD0 + 5, kViewTop},     {win::VK_NUMPAD0 + 0, kViewBottom},
-                 {win::VK_NUMPAD0 + 7, kViewBirdsEye}};
-
 
 } // namespace
 
@@ -111,11 +102,9 @@ void SculptWindow::OnKeyDown(std::uint16_t virtualKey) {
 // The keys the table cannot hold: those of the mode, the views, the drawing, and the digits
 // with Shift or Ctrl. True when the key was one of them.
 bool SculptWindow::SpecialKey(std::uint16_t virtualKey) {
-    for (const auto& view : kViewKeys) {
-        if (view.key == virtualKey) {
-            SetView(view.view);
-            return true;
-        }
+    if (const int view = KeypadView(virtualKey); view >= 0) {
+        SetView(static_cast<std::uint16_t>(view));
+        return true;
     }
     switch (virtualKey) {
     case win::VK_RETURN:

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(ActionEditStateTest, AStateTakesItsEntrysRangeAndGivesUpItsIkRecordsWhenFreed) {
+TEST(ActionEditStateTest, AStateTakesItsEntrysRangeAndTheFiguresIkRecords) {
     ActionEntry entry;
     entry.start = 3;
     entry.end = 40;
@@ -20,8 +20,7 @@ TEST(ActionEditStateTest, AStateTakesItsEntrysRangeAndGivesUpItsIkRecordsWhenFre
     EXPECT_EQ(state->renderStart, 3.0f);
     EXPECT_EQ(state->renderEnd, 40.0f);
     EXPECT_EQ(state->actionEntry, &entry);
-    EXPECT_EQ(state->ik.handles, nullptr);
-    EXPECT_EQ(state->ik.figure, nullptr);
+    EXPECT_EQ(state->ik, nullptr);
 
     Segment root;
     root.baseMatrix = IdentityMatrix;
@@ -29,7 +28,11 @@ TEST(ActionEditStateTest, AStateTakesItsEntrysRangeAndGivesUpItsIkRecordsWhenFre
     Figure figure(&root, String("C:\\figs\\man.fig"));
     ASSERT_TRUE(ComputeRestPose(&figure, state));
     ASSERT_NE(root.ikLink, nullptr);
+    EXPECT_EQ(state->ik, figure.ikWork);
+    // The records are the figure's: a state going leaves them to its other states.
     delete state;
+    EXPECT_NE(root.ikLink, nullptr);
+    FreeFigureIkRecords(&figure);
     EXPECT_EQ(root.ikLink, nullptr);
 }
 

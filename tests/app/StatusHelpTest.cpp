@@ -17,7 +17,7 @@ using namespace win;
 namespace {
 
 // A control id the string table has no help for.
-constexpr std::uint16_t kNoHelpId = 10999;
+constexpr std::uint16_t kNoHelpId = 10959;
 
 struct SplitCase {
     const char* help;

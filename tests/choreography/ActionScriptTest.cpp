@@ -260,15 +260,28 @@ TEST_F(ScriptEditTest, TweensLeftStrayGoOneAtATime) {
     EXPECT_EQ(Script(), "walk ");
 }
 
-TEST_F(ScriptEditTest, OnlyReadableExistingActionsAreAdded) {
-    EXPECT_EQ(AddActionToScript(&figure, nullptr, Fixture("nothing.act"), ActionChoice::kFromList),
-              nullptr);
-    EXPECT_EQ(AddActionToScript(&figure, nullptr, Fixture("walk.act"), ActionChoice::kNew),
-              nullptr);
+TEST_F(ScriptEditTest, AMissingOrNewActionIsAFrameToMakeAndAnUnreadableOneIsRefused) {
+    ActionEntry* missing =
+        AddActionToScript(&figure, nullptr, Fixture("nothing.act"), ActionChoice::kFromList);
+    ASSERT_NE(missing, nullptr);
+    ActionEntry* fresh = AddActionToScript(&figure, missing, Fixture("walk.act"), ActionChoice::kNew);
+    ASSERT_NE(fresh, nullptr);
+    for (const ActionEntry* e : {missing, fresh}) {
+        EXPECT_EQ(e->start, 1);
+        EXPECT_EQ(e->end, 1);
+        EXPECT_EQ(e->length, 1);
+        EXPECT_EQ(e->actionFrames, 1);
+        EXPECT_FLOAT_EQ(e->referenceSize, RootReferenceSize(figure));
+    }
+    EXPECT_EQ(Script(), "nothing walk ");
     EXPECT_EQ(AddOverloadRow(&figure, Fixture("muscle\\walk.mus"), ActionChoice::kBrowse), nullptr);
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_EQ(user.messages[0].text, kFileIneligible);
-    EXPECT_EQ(figure.actionScript, nullptr);
+    ActionEntry* overload = AddOverloadRow(&figure, Fixture("wave.act"), ActionChoice::kNew);
+    ASSERT_NE(overload, nullptr);
+    EXPECT_EQ(figure.actionScript->nextRow, overload);
+    EXPECT_EQ(overload->length, 1);
+    FreeActionScript(&figure.actionScript);
 
     // Legacy files by their own headers, measured against the figure.
     ActionEntry* ske =

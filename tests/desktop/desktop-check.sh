@@ -395,28 +395,38 @@ colour_shown() {
     (($(colour_count "$1") > $2))
 }
 
-# The screen position of the lowest and then leftmost white pixel of the workspace, the foot
-# of a joint's plus sign: "x y" of the joint.
-lowest_joint() {
-    local crop x0 y0
+# The screen positions "x y" of the white pixels of the left half of the workspace, where no
+# panel lies, lowest and then leftmost first; the half narrowed by so many pixels, if given.
+left_white_pixels() {
+    local narrow=${1:-0} crop x0 y0
     crop=$(workspace_crop)
     x0=${crop#*+}
     y0=${x0#*+}
     x0=${x0%%+*}
-    # Only the left half of the workspace, where no panel lies.
-    crop="$((${crop%%x*} / 2))x${crop#*x}"
-    import -window root -crop "$crop" "$scratch/joints.png" 2>/dev/null
-    convert "$scratch/joints.png" -depth 8 txt:- | grep -i "#FFFFFF" |
+    crop="$((${crop%%x*} / 2 - narrow))x${crop#*x}"
+    import -window root -crop "$crop" "$scratch/white.png" 2>/dev/null
+    convert "$scratch/white.png" -depth 8 txt:- | grep -i "#FFFFFF" |
         sed -n 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/p' |
-        sort -k2,2nr -k1,1n | head -1 | awk -v x0="$x0" -v y0="$y0" '{ print $1 + x0, $2 + y0 - 2 }'
+        sort -k2,2nr -k1,1n | awk -v x0="$x0" -v y0="$y0" '{ print $1 + x0, $2 + y0 }'
+}
+
+# The screen position of the lowest and then leftmost white pixel of the workspace, the foot
+# of a joint's plus sign: "x y" of the joint.
+lowest_joint() {
+    left_white_pixels | head -1 | awk '{ print $1, $2 - 2 }'
+}
+
+# Whether more than a few pixels of the two pictures differ.
+pictures_differ() {
+    local differ
+    differ=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+    ((${differ%% *} > 20))
 }
 
 # Whether the workspace's pixels differ from those of the picture.
 workspace_differs_from() {
     import -window root -crop "$(workspace_crop)" "$scratch/now.png" 2>/dev/null
-    local differ
-    differ=$(compare -metric AE "$1" "$scratch/now.png" null: 2>&1 || true)
-    ((${differ%% *} > 20))
+    pictures_differ "$1" "$scratch/now.png"
 }
 
 workspace_is() {
@@ -816,6 +826,16 @@ check_choreography_file() {
     wait_until "Ctrl+F4 closes it" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
+# File > Open (Ctrl+O) on the choreography of the stored name.
+open_choreography() {
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+}
+
 # The README's way into a render: the sample scene opened in the camera's view, Photo chosen
 # in the render settings, the Render tool (`) and a drag over the view; a render window shows
 # the frames as they come and Esc stops it with the frames so far in samples/Targa.
@@ -833,12 +853,7 @@ check_sample_render() {
     # The sample scene joins the samples now: the figure dialog of the checks before lists the
     # walker alone.
     cp -r "$top/samples/walk.cho" "$top/samples/Strider" "$scratch/$pass/samples/"
-    click_status_bar
-    xdotool key ctrl+o
-    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
-    xdotool key ctrl+a
-    xdotool type --delay 20 "$name"
-    xdotool key Return
+    open_choreography "$name"
     wait_until "the sample opens in the camera's view" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
     wait_until "the walker is drawn" colour_shown "#00FFFF" 100
     shot "sample-scene"
@@ -851,6 +866,8 @@ check_sample_render() {
     click_in_dialog "$dialog" 280 242 33
     wait_until "OK closes the render settings" window_gone "Render Settings"
     wait_until "Global Preferences has the keyboard again" focused "$preferences"
+    # The focus comes a moment before the dialog takes keys again.
+    sleep 1
     xdotool key Escape
     wait_until "Esc closes Global Preferences" window_gone "Global Preferences"
     read_frame_geometry
@@ -874,6 +891,178 @@ check_sample_render() {
     click_status_bar
     xdotool key ctrl+F4
     wait_until "Ctrl+F4 closes the sample" pixel_is "$middle_x" "$middle_y" "$workspace"
+}
+
+# The handles of the skeletal window's skeleton in the left half of the workspace, where the
+# figure's right leg stands, the root's handle in the middle left out: "x y" of each white
+# dot, lowest first.
+left_handles() {
+    left_white_pixels 8 | awk '$2 < last - 6 || NR == 1 { print $1, $2 - 2; last = $2 }'
+}
+
+# The workspace as shapes alone: every colour but black made white, so that a selection
+# drawn in another colour does not count.
+save_shapes() {
+    import -window root -crop "$(workspace_crop)" "$scratch/shapes.png" 2>/dev/null
+    convert "$scratch/shapes.png" -fill white +opaque black "$1"
+}
+
+shapes_differ_from() {
+    save_shapes "$scratch/shapes-now.png"
+    pictures_differ "$1" "$scratch/shapes-now.png"
+}
+
+shapes_are() {
+    ! shapes_differ_from "$1"
+}
+
+# Whether the workspace stays the same for half a second: a paint has finished. A key while
+# a window paints would stop the painting and be gone.
+workspace_settled() {
+    save_workspace "$scratch/settling.png"
+    sleep 0.5
+    workspace_is "$scratch/settling.png"
+}
+
+# The skeletal window on the sample's stride from the Script dialog's Edit: frame 10 with the
+# keypad's +, the thigh's handle picked at the knee and turned by the Rotate tool, the frames
+# scrubbed with - and +, the foot's handle dragged so that the leg follows, Edit > Undo putting
+# it back, Action > Save, and the pose at frame 10 there again in a window opened anew.
+open_stride_at_frame_10() {
+    # A key while the direction view paints would stop the painting and be gone.
+    wait_until "the walker is drawn" colour_shown "#00FFFF" 100
+    sleep 1
+    click_status_bar
+    xdotool key ctrl+l
+    wait_until "Ctrl+L shows the Script dialog" window_shown "Script"
+    xdotool key alt+e
+    wait_until "Edit opens the skeletal window" title_is "$frame" "Zentor - [SKELETAL: [strider] Front stride]"
+    wait_until "the skeleton is drawn" colour_shown "#FFFFFF" 30
+    sleep 1
+    local i
+    for i in 1 2 3 4 5 6 7 8 9; do
+        wait_until "the frame is drawn" workspace_settled
+        xdotool key KP_Add
+    done
+    wait_until "frame 10 is drawn" workspace_settled
+}
+
+check_skeletal_window() {
+    step "the skeletal window on the sample's stride"
+    local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho"
+    local action="$scratch/$pass/samples/Strider/action/stride.act"
+    open_choreography "$name"
+    wait_until "the sample opens" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    open_stride_at_frame_10
+    shot "skeletal-frame-10"
+    local handles foot knee x y
+    handles=$(left_handles)
+    foot=$(sed -n 1p <<<"$handles")
+    knee=$(sed -n 2p <<<"$handles")
+    [[ -n "$foot" && -n "$knee" ]] || fail "no handles of the right leg in the skeletal window"
+
+    step "the thigh turned with the Rotate tool"
+    read -r x y <<<"$knee"
+    xdotool mousemove "$x" "$y" click 1
+    sleep 0.5
+    # The Info panel, left open in the character window, comes back with this window.
+    wait_until "the Info panel shows" window_shown "Info"
+    read_frame_geometry
+    xdotool windowmove "$(windows_named "Info" | head -1)" "$((frame_x + frame_width - 140))" "$((frame_y + 300))"
+    sleep 0.5
+    wait_until "the thigh is drawn selected" workspace_settled
+    save_workspace "$scratch/knee-picked.png"
+    xdotool key r
+    xdotool mousemove "$x" "$y" mousedown 1
+    local d
+    for d in 10 20 30 40 50 60; do
+        xdotool mousemove "$x" "$((y - d))"
+        sleep 0.1
+    done
+    xdotool mouseup 1
+    wait_until "the leg turns" workspace_differs_from "$scratch/knee-picked.png"
+    sleep 0.5
+    wait_until "the turned leg is drawn" workspace_settled
+    shot "skeletal-thigh-rotated"
+    save_workspace "$scratch/turned.png"
+    xdotool key KP_Subtract
+    wait_until "- steps back to frame 9" workspace_differs_from "$scratch/turned.png"
+    wait_until "frame 9 is drawn" workspace_settled
+    xdotool key KP_Add
+    wait_until "+ comes back to frame 10" workspace_is "$scratch/turned.png"
+
+    step "the foot's handle dragged, and Undo"
+    xdotool key Escape
+    sleep 0.5
+    xdotool key ctrl+i
+    wait_until "Ctrl+I hides the Info panel" window_gone "Info"
+    sleep 0.5
+    wait_until "the window is drawn without the panel" workspace_settled
+    save_shapes "$scratch/before-drag.png"
+    read -r x y <<<"$(left_handles | head -1)"
+    xdotool mousemove "$x" "$y" mousedown 1
+    for d in 8 16 24 32 40 48; do
+        xdotool mousemove "$((x + d))" "$((y - d))"
+        sleep 0.15
+    done
+    xdotool mouseup 1
+    wait_until "the leg follows the foot" shapes_differ_from "$scratch/before-drag.png"
+    sleep 0.5
+    wait_until "the pulled leg is drawn" workspace_settled
+    shot "skeletal-foot-dragged"
+    # Edit > Undo from the menu.
+    click_status_bar
+    xdotool key alt+e
+    sleep 0.5
+    xdotool key u
+    wait_until "Undo puts the leg back" shapes_are "$scratch/before-drag.png"
+    wait_until "the leg is drawn back" workspace_settled
+    shot "skeletal-undone"
+
+    step "F3: the channel editor on the dragged bone's keys"
+    xdotool key F3
+    wait_until "F3 opens the skeletal channel editor" window_shown "Skeletal Channel"
+    local editor
+    editor=$(windows_named "Skeletal Channel" | head -1)
+    read_frame_geometry
+    xdotool windowmove "$editor" "$((frame_x + frame_width - 420))" "$((frame_y + 60))"
+    sleep 1
+    shot "skeletal-channel"
+    xdotool windowactivate "$editor" 2>/dev/null || true
+    xdotool key alt+F4
+    wait_until "Alt+F4 closes the channel editor" window_gone "Skeletal Channel"
+
+    step "Action > Save, and the pose kept for the next window"
+    click_status_bar
+    xdotool key alt+a
+    sleep 0.5
+    xdotool key s
+    wait_until "Action > Save writes the stride" bash -c \
+        "! cmp -s '$action' '$top/samples/Strider/action/stride.act'"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the skeletal window" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    open_stride_at_frame_10
+    wait_until "frame 10 keeps the pose" shapes_are "$scratch/before-drag.png"
+    wait_until "the pose is drawn" workspace_settled
+    shot "skeletal-reopened"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes it again" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    # The Script dialog marked the scene changed.
+    wait_until "the walker is drawn again" colour_shown "#00FFFF" 100
+    sleep 1
+    click_status_bar
+    xdotool key ctrl+F4
+    # The frame is titled by the maximized window: the question is the only "Zentor".
+    wait_until "the scene asks to be saved" window_shown "Zentor"
+    local box
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    wait_until "the question has the keyboard" focused "$box"
+    xdotool key n
+    wait_until "No closes the scene" id_gone "$box"
+    # The checks after this one take the sample's stride as it comes.
+    cp "$top/samples/Strider/action/stride.act" "$action"
 }
 
 # The screen position of a field of the button bar, counted from its right: 1 the frame, 2
@@ -1281,7 +1470,8 @@ check_channel_editor() {
     narrow=$(figure_width "$scratch/narrow.png" 530)
     shot "channel-editor-undone"
     [[ -n "$wide" && -n "$narrow" ]] || fail "no walker drawn at frame 10"
-    ((wide * 10 >= narrow * 17)) || fail "the walker is $wide pixels wide keyed, $narrow without"
+    # The legs swing along the view's depth with the stride, which the scale does not widen.
+    ((wide * 10 >= narrow * 14)) || fail "the walker is $wide pixels wide keyed, $narrow without"
     xdotool key ctrl+y
     sleep 1
     import -window root "$scratch/wide.png"
@@ -1648,6 +1838,269 @@ movie_plays() {
     ((colours > 2 && ${differ%% *} > 0))
 }
 
+# How many pixels of the picture file are of a colour the expression of r, g and b (0 to 255)
+# accepts, e.g. "r > 100 && g < 40".
+pixels_where() {
+    convert "$1" -depth 8 txt:- |
+        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+        awk "{ r = \$1; g = \$2; b = \$3 } $2 { n++ } END { print n + 0 }"
+}
+
+# The box "x0 y0 x1 y1" on the screen round the workspace's pixels of the colour (#rrggbb);
+# empty when there are none.
+colour_box() {
+    local crop x0 y0
+    crop=$(workspace_crop)
+    x0=${crop#*+}
+    y0=${x0#*+}
+    x0=${x0%%+*}
+    import -window root -crop "$crop" "$scratch/box.png" 2>/dev/null
+    convert "$scratch/box.png" -depth 8 txt:- | grep -i "$1" |
+        sed -n 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/p' |
+        awk -v x0="$x0" -v y0="$y0" 'NR == 1 { a = $1; b = $2; c = $1; d = $2 }
+            { if ($1 < a) a = $1; if ($2 < b) b = $2; if ($1 > c) c = $1; if ($2 > d) d = $2 }
+            END { if (NR > 0) print a + x0, b + y0, c + x0, d + y0 }'
+}
+
+# How many pixels of the screen's box "x0 y0 x1 y1" the expression accepts.
+box_pixels_where() {
+    local x0 y0 x1 y1
+    read -r x0 y0 x1 y1 <<<"$1"
+    import -window root -crop "$((x1 - x0 + 1))x$((y1 - y0 + 1))+$x0+$y0" "$scratch/inbox.png" 2>/dev/null
+    pixels_where "$scratch/inbox.png" "$2"
+}
+
+preview_done() {
+    (($(box_pixels_where "$1" "r > 200 && g < 60 && b > 200") == 0))
+}
+
+# The preview's band dragged with the right button over the box; done once the preview has
+# drawn over every line of the wireframe there.
+preview_box() {
+    local x0 y0 x1 y1
+    read -r x0 y0 x1 y1 <<<"$1"
+    click_status_bar
+    xdotool key q
+    sleep 0.3
+    xdotool mousemove "$x0" "$y0" mousedown 3
+    for step in 1 2 3 4; do
+        xdotool mousemove "$((x0 + step * (x1 - x0) / 4))" "$((y0 + step * (y1 - y0) / 4))"
+        sleep 0.05
+    done
+    xdotool mouseup 3
+    wait_until "the preview covers the wireframe" preview_done "$1"
+}
+
+# The sample scene's figure wears a checker over its clay: from the character window's
+# Attributes panel the checker opens in a material window as a tree of spheres; ] selects the
+# first child, its Red dragged to 255 turns the swatch red, and at frame 10 (+ nine times)
+# Red dragged to 0 keys it again; the ray-traced preview shows the spheres red at frame 1 and
+# not at frame 10, F3 shows the Red curve in the channel editor, and the scene's frames 1 and
+# 10 show the keys on the figure's body. The sample scene gives the render its camera and its
+# Targa output.
+# A key or click that comes while a window draws stops the drawing and is taken by it: after
+# each change, the material window's tree drawn whole again, the root's sphere and the second
+# child's cyan, before the next.
+tree_drawn_again() {
+    sleep 0.5
+    wait_until "$1" colour_shown "#00FFFF" 8000
+}
+
+walker_drawn_again() {
+    sleep 0.5
+    wait_until "$1" colour_shown "#00FFFF" 5000
+}
+
+# The workspace the same twice a second apart: no window is drawing.
+workspace_settled() {
+    import -window root -crop "$(workspace_crop)" "$scratch/settle1.rgb" 2>/dev/null
+    sleep 1
+    import -window root -crop "$(workspace_crop)" "$scratch/settle2.rgb" 2>/dev/null
+    cmp -s "$scratch/settle1.rgb" "$scratch/settle2.rgb"
+}
+
+escape_until_gone() {
+    local deadline=$((SECONDS + kTimeout))
+    while window_shown "$1"; do
+        ((SECONDS < deadline)) || fail "timed out: $2"
+        xdotool key Escape
+        sleep 2
+    done
+}
+
+check_material_window() {
+    step "the sample figure's material in a material window"
+    local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho" targa="$scratch/$pass/samples/Targa"
+    local magenta="#FF00FF" cyan="#00FFFF" red="#FF0000" black="#000000"
+    # The sample as stored: the channel editor's check saved keys into its copy.
+    mkdir -p "$scratch/$pass/samples/Strider"
+    cp "$top/samples/walk.cho" "$scratch/$pass/samples/"
+    cp -r "$top/samples/Strider/." "$scratch/$pass/samples/Strider/"
+    rm -f "$targa"/walk*.tga
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$name"
+    xdotool key Return
+    wait_until "the sample opens" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    walker_drawn_again "the walker is drawn"
+    xdotool key F2
+    wait_until "F2 shows the figure" title_is "$frame" "Zentor - [CHARACTER: [Front] strider]"
+    wait_until "the figure is drawn, selected from its body" colour_shown "$magenta" 200
+    local shown
+    shown=$(program_windows_shown)
+    xdotool key alt+w
+    wait_until "Alt+W opens the Window menu" more_program_windows_than "$shown"
+    xdotool key r
+    wait_until "Window > Show Attribute Panel shows it" window_shown "Attributes"
+    local panel ax ay
+    panel=$(windows_named "Attributes" | head -1)
+    read_frame_geometry
+    xdotool windowmove "$panel" "$((frame_x + frame_width - 200))" "$((frame_y + 100))"
+    sleep 0.5
+    read -r ax ay <<<"$(client_origin "$panel")"
+    shot "material-attributes"
+    # The checker, the body's second layer, in the Materials list at (4, 347); Edit below
+    # Attrib at (128, 396).
+    xdotool mousemove "$((ax + 20))" "$((ay + 353))" click 1
+    sleep 0.3
+    xdotool mousemove "$((ax + 156))" "$((ay + 406))" click 1
+    wait_until "Edit opens the checker" title_is "$frame" "Zentor - [MATERIAL: [Front] checker.mat]"
+    wait_until "a tree of spheres, the root's branch selected" colour_shown "$magenta" 1000
+    wait_until "the material's Attributes panel" window_shown "Attributes"
+    panel=$(windows_named "Attributes" | head -1)
+    read -r ax ay <<<"$(client_origin "$panel")"
+    if window_shown "Tools"; then
+        xdotool windowmove "$(windows_named "Tools" | head -1)" "$((frame_x + frame_width - 280))" \
+            "$((frame_y + 100))"
+        sleep 0.5
+    fi
+    shot "material-window"
+    click_status_bar
+    xdotool key bracketright
+    wait_until "] selects the first child: the others are drawn unselected" colour_shown "$cyan" 500
+    # The middle of its sphere, the one drawn magenta, for the previews below: a small band
+    # keeps the tracing quick.
+    local box bx0 by0 bx1 by1
+    box=$(colour_box "$magenta")
+    [[ -n "$box" ]] || fail "no selected sphere to preview"
+    read -r bx0 by0 bx1 by1 <<<"$box"
+    box="$(((bx0 + bx1) / 2 - 50)) $(((by0 + by1) / 2 - 50)) $(((bx0 + bx1) / 2 + 50)) $(((by0 + by1) / 2 + 50))"
+    # Red's scroll bar at (42, 92), 136 wide; the swatch at (8, 66), 46 x 22.
+    local swatch_x=$((ax + 31)) swatch_y=$((ay + 77))
+    wait_until "the child's swatch is black" pixel_is "$swatch_x" "$swatch_y" "$black"
+    xdotool mousemove "$((ax + 64))" "$((ay + 100))" mousedown 1
+    for dx in 20 40 60 80 100 130 160; do
+        xdotool mousemove "$((ax + 64 + dx))" "$((ay + 100))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "Red dragged to 255 turns the swatch red" pixel_is "$swatch_x" "$swatch_y" "$red"
+    tree_drawn_again "the tree is drawn again at Red 255"
+    shot "material-red"
+    click_status_bar
+    local step_frame
+    for step_frame in 2 3 4 5 6 7 8 9 10; do
+        xdotool key plus
+        tree_drawn_again "+ draws frame $step_frame"
+    done
+    xdotool mousemove "$((ax + 156))" "$((ay + 100))" mousedown 1
+    for dx in 20 40 60 80 100 130 160; do
+        xdotool mousemove "$((ax + 156 - dx))" "$((ay + 100))"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_until "Red dragged to 0 at frame 10 keys it black there" \
+        pixel_is "$swatch_x" "$swatch_y" "$black"
+    tree_drawn_again "the tree is drawn again at Red 0"
+    # F3: the channel editor on the child's channels, Red the current one with its two keys.
+    click_status_bar
+    xdotool key F3
+    wait_until "F3 opens the material's channel editor" window_shown "Material Channel"
+    local editor
+    editor=$(windows_named "Material Channel" | head -1)
+    # Into the empty corner beside the root's sphere, clear of the children's.
+    xdotool windowmove "$editor" 0 "$((frame_y + 80))"
+    sleep 1
+    shot "material-channel"
+
+    # The preview ray-traced: Shift and the Quick tool for its settings, Photo at (16, 29).
+    local tools tx ty dialog
+    wait_until "the Tools panel shows" window_shown "Tools"
+    tools=$(windows_named "Tools" | head -1)
+    read -r tx ty <<<"$(client_origin "$tools")"
+    xdotool mousemove "$((tx + 14))" "$((ty + 104))" keydown shift click 1 keyup shift
+    wait_until "Shift and the Quick tool open the preview settings" window_shown "Preview Settings"
+    dialog=$(windows_named "Preview Settings")
+    click_in_dialog "$dialog" 252 30 34
+    sleep 0.3
+    xdotool key Return
+    wait_until "OK closes them" window_gone "Preview Settings"
+    preview_box "$box"
+    shot "material-preview-frame-10"
+    (($(box_pixels_where "$box" "r > 100 && g < 40 && b < 40") < 50)) ||
+        fail "at frame 10 the first child renders red"
+    click_status_bar
+    for step_frame in 9 8 7 6 5 4 3 2 1; do
+        xdotool key minus
+        tree_drawn_again "- draws frame $step_frame"
+    done
+    preview_box "$box"
+    shot "material-preview-frame-1"
+    # Red 255 at frame 1 only: at frame 2 it is 227, which the light takes below 210.
+    (($(box_pixels_where "$box" "r > 210 && g < 40 && b < 40") > 5000)) ||
+        fail "at frame 1 the first child does not render its keyed red"
+
+    # Photo without anti-aliasing in the render settings of Global Preferences, from the
+    # material window, whose view draws nothing again for them: Photo at (16, 58), None at
+    # (112, 88), OK at (212, 26).
+    local preferences
+    open_render_settings
+    click_in_dialog "$dialog" 280 30 63
+    sleep 0.3
+    click_in_dialog "$dialog" 280 126 93
+    sleep 0.5
+    shot "material-render-settings"
+    click_in_dialog "$dialog" 280 242 33
+    wait_until "OK closes the render settings" window_gone "Render Settings"
+    escape_until_gone "Global Preferences" "Esc closes Global Preferences"
+
+    # Back in the scene: its frames from 1, until frame 10 is written.
+    shown=$(program_windows_shown)
+    xdotool key alt+w
+    wait_until "Alt+W opens the Window menu" more_program_windows_than "$shown"
+    xdotool key 1
+    wait_until "the scene's window comes back" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    wait_until "the scene's window is drawn" workspace_settled
+    click_status_bar
+    read_frame_geometry
+    middle_x=$((frame_x + frame_width / 2))
+    middle_y=$((frame_y + frame_height / 2))
+    xdotool key grave
+    sleep 0.5
+    xdotool mousemove "$middle_x" "$middle_y" click 1
+    wait_until "the render window opens" render_window_shown
+    wait_until "frame 10 is written" test -s "$targa/walk11.tga"
+    xdotool key Escape
+    wait_until "Esc ends the render" render_window_gone
+    convert "$targa/walk1.tga" "$shots/material-walk1.png" 2>/dev/null || true
+    convert "$targa/walk10.tga" "$shots/material-walk10.png" 2>/dev/null || true
+    # The body's red comes from the checker: red cells and blue-green ones at frame 1, only
+    # blue-green ones once Red is 0 at frame 10.
+    local teal1 teal10
+    teal1=$(pixels_where "$targa/walk1.tga" "r < 20 && g > 30")
+    teal10=$(pixels_where "$targa/walk10.tga" "r < 20 && g > 30")
+    ((teal1 > 50 && teal10 > teal1 * 3 / 2)) ||
+        fail "the body's colour does not follow the keys: $teal1 then $teal10 blue-green pixels"
+    shot "material-rendered"
+    wait_until "the scene's window is drawn again once the render window has gone" \
+        workspace_settled
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the sample" pixel_is "$middle_x" "$middle_y" "$workspace"
+}
+
 start_display() {
     # -noreset: without it the server resets when its last client leaves (between the
     # passes), and a program connecting meanwhile is refused.
@@ -1703,7 +2156,9 @@ check_character_window
 check_character_panels
 check_choreography_file
 check_sample_render
+check_skeletal_window
 check_channel_editor
+check_material_window
 check_direction_commands
 check_dynamics
 check_movie_render

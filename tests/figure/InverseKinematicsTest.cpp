@@ -41,7 +41,7 @@ float Distance(const Vector3& a, const Vector3& b) {
 
 class IkTest : public ::testing::Test, protected StraightChain {
 protected:
-    IkWork& Ik() const { return state->ik; }
+    IkWork& Ik() const { return *state->ik; }
     IkHandle* Joint(const Segment* s) const { return s->ikLink->start; }
     IkHandle* Tip(const Segment* s) const { return s->ikLink->end; }
 
@@ -220,7 +220,7 @@ TEST_F(IkTest, ABoneAloneHasOneConstraintAndOnlyItsTipMoves) {
     Segment* bone = AddBone(stick, "bone.seg", nullptr, ZeroVector);
     ActionEditState stickState(&entry, 1.0f);
     ASSERT_TRUE(ComputeRestPose(stick.get(), &stickState));
-    IkWork& ik = stickState.ik;
+    IkWork& ik = *stickState.ik;
     ik.draggedHandle = bone->ikLink->start;
     ik.pulledHandle = bone->ikLink->end;
     ik.target.position = Vector3{50, 0, 0};
@@ -307,24 +307,25 @@ TEST_F(IkTest, ABoneSplitsItsChainWhenItLeavesTheVerticalAndJoinsWhenItComesBack
     EXPECT_EQ(root->ikLink->flags & kLinkChainAnchored, kLinkChainAnchored);
 }
 
-TEST_F(IkTest, AFiguresRecordsBelongToOneWorkBlockAtATime) {
+TEST_F(IkTest, EveryStateOfAFigureSharesItsOneWorkBlock) {
     ASSERT_TRUE(ComputeRestPose(man.get(), state.get()));
-    ActionEditState other(&entry, 1.0f);
+    ActionEntry otherEntry;
+    ActionEditState other(&otherEntry, 1.0f);
     ASSERT_TRUE(ComputeRestPose(man.get(), &other));
-    EXPECT_EQ(Ik().handles, nullptr);
-    EXPECT_EQ(Ik().links, nullptr);
-    EXPECT_EQ(Ik().figure, nullptr);
-    EXPECT_EQ(other.ik.figure, man.get());
-    EXPECT_EQ(CountLinks(other.ik), 3);
+    EXPECT_EQ(other.ik, state->ik);
+    EXPECT_EQ(other.ik, man->ikWork);
+    EXPECT_EQ(other.ik->figure, man.get());
+    EXPECT_EQ(CountLinks(*other.ik), 3);
 
     // Setting up again replaces the block's own records.
     ASSERT_TRUE(ComputeRestPose(man.get(), &other));
-    EXPECT_EQ(CountHandles(other.ik), 4);
+    EXPECT_EQ(CountHandles(*other.ik), 4);
 
-    FreeIkWork(&other);
+    FreeFigureIkRecords(man.get());
     for (const Segment* s : {root, arm, hand})
         EXPECT_EQ(s->ikLink, nullptr);
-    EXPECT_EQ(other.ik.handles, nullptr);
+    EXPECT_EQ(other.ik->handles, nullptr);
+    EXPECT_EQ(state->ik->draggedHandle, nullptr);
 }
 
 TEST_F(IkTest, CuttingOrDeletingABoneDropsTheRecordsThatNameIt) {
@@ -358,7 +359,7 @@ TEST_F(IkTest, CuttingOrDeletingABoneDropsTheRecordsThatNameIt) {
     EXPECT_EQ(root->ikLink->nextInChain, nullptr);
     EXPECT_EQ(Ik().pulledHandle, nullptr);
     EXPECT_EQ(SolveIk(Ik()), 1);
-    FreeIkWork(state.get());
+    FreeFigureIkRecords(man.get());
     EXPECT_EQ(root->ikLink, nullptr);
 }
 

@@ -127,7 +127,7 @@ protected:
         root->ikLink->end->position = Vector3{0, 0, 50};
         arm->ikLink->end->position = Vector3{50, 0, 50};
         hand->ikLink->end->position = Vector3{50, -50, 50};
-        state->ik.draggedHandle = root->ikLink->start;
+        state->ik->draggedHandle = root->ikLink->start;
     }
     ~ApplyJointLimitsTest() override {
         state.reset();
@@ -183,14 +183,14 @@ TEST_F(ApplyJointLimitsTest, EnforcedLimitsHoldTheKeyedAngles) {
     EXPECT_NEAR(pose.rotation.x, 90.0f, 1e-3f);
 
     // Without a dragged handle nothing is keyed.
-    state->ik.draggedHandle = nullptr;
+    state->ik->draggedHandle = nullptr;
     EXPECT_EQ(EnforceJointLimits(man.get(), state.get()), 0);
 }
 
 TEST_F(ApplyJointLimitsTest, TheWalkStartsAtTheDraggedChain) {
     // A chain of the arm alone: the root is posed, not keyed.
     hand->ikLink->flags |= kLinkLast;
-    state->ik.draggedHandle->segment = arm;
+    state->ik->draggedHandle->segment = arm;
     state->flags = 0;
     JointLimitParent reached;
     EXPECT_EQ(ApplyJointLimits(state.get(), root, IdentityMatrix, UnitScale, nullptr, &reached), 1);

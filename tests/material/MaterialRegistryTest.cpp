@@ -237,10 +237,6 @@ TEST_F(MaterialRegistryTest, AddMaterialAppendsAtTheTail) {
     EXPECT_EQ(MaterialList->next, added);
 }
 
-std::string ParticleText() {
-    return "IMAT 1 0 1 0 0 0\n87\n0\n" + ChannelSetText("PARTICLE", 10, 11, 2, 250.0f);
-}
-
 TEST_F(MaterialRegistryTest, AParticleMaterialJoinsTheListAndItsEmitterTheRenderTree) {
     const String name = Write("sparks.mat", ParticleText());
     EXPECT_FALSE(ParticleMaterialsLoaded());

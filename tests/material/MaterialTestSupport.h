@@ -3,6 +3,7 @@
 
 #include "action/ChannelSet.h"
 #include "base/Memory.h"
+#include "material/MaterialFile.h"
 #include "material/MaterialNode.h"
 
 #include <cstdio>
@@ -105,8 +106,26 @@ inline std::string AttributeText(int keyedChannel = -1, float value = 0.0f) {
     return NodeText(80, ChannelSetText("ATTRIBUTE", 12, 9, keyedChannel, value));
 }
 
+// A particle material file whose Velocity is keyed at 250.
+inline std::string ParticleText() {
+    return "IMAT 1 0 1 0 0 0\n87\n0\n" + ChannelSetText("PARTICLE", 10, 11, 2, 250.0f);
+}
+
 inline std::string CheckerText(const std::string& childA = "", const std::string& childB = "") {
     return NodeText(84, ChannelSetText("CHECKER", 7, 11), childA, childB);
+}
+
+// A checker whose child A is an attribute node and whose child B a noise node over two
+// attribute nodes, read as the tree reader reads it; null when it does not read.
+inline NodePtr<MaterialNode> ThreeLevelTree() {
+    const std::string text =
+        CheckerText(AttributeText(),
+                    NodeText(82, ChannelSetText("NOISE", 6, 11), AttributeText(), AttributeText()));
+    TextStream stream(text);
+    MaterialNode* root = nullptr;
+    if (!ReadMaterialNode(String("tree.mat"), &root, stream.get()))
+        return nullptr;
+    return NodePtr<MaterialNode>(root);
 }
 
 } // namespace test

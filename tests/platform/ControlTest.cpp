@@ -314,6 +314,17 @@ TEST_F(Controls, AutomaticRadioButtonsUncheckTheirGroupOnly) {
     EXPECT_EQ(IsDlgButtonChecked(parent, 502), BST_UNCHECKED);
 }
 
+TEST_F(Controls, ACheckedAutomaticRadioButtonClickedStaysChecked) {
+    HWND first = Make("BUTTON", "X", BS_AUTORADIOBUTTON | WS_GROUP, 510, 10, 10);
+    HWND second = Make("BUTTON", "Y", BS_AUTORADIOBUTTON, 511, 10, 40);
+    SendMessage(first, BM_SETCHECK, BST_CHECKED, 0);
+    seam::Click(first, 5, 5);
+    seam::DispatchPending();
+    EXPECT_EQ(SendMessage(first, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
+    EXPECT_EQ(SendMessage(second, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
+    EXPECT_EQ(Notifications(510), std::vector<WORD>{BN_CLICKED});
+}
+
 TEST_F(Controls, OwnerDrawnButtonIsDrawnByItsParentAndClicks) {
     std::vector<DRAWITEMSTRUCT> draws;
     answer = [&draws](HWND, UINT message, WPARAM, LPARAM lParam, LRESULT* result) {

@@ -15,6 +15,7 @@
 #include "choreography/RenderFrame.h"
 #include "choreography/SceneCommands.h"
 #include "choreography/SceneObjects.h"
+#include "choreography/ScenePose.h"
 #include "figure/Figure.h"
 #include "figure/FigureFile.h"
 #include "geometry/PatchFinder.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -53,6 +55,7 @@ TEST(SampleProjects, MakeSamplesWritesWhatSamplesHolds) {
     EXPECT_EQ(made.count("walk.cho"), 1u);
     EXPECT_EQ(made.count("Strider/strider.ski"), 1u);
     EXPECT_EQ(made.count("Strider/action/stride.act"), 1u);
+    EXPECT_EQ(made.count("Strider/action/passing.skf"), 1u);
     EXPECT_EQ(made.count("stage.cho"), 1u);
     EXPECT_EQ(made.count("Crate/crate.seg"), 1u);
     for (const std::string& file : made)
@@ -119,6 +122,29 @@ TEST_F(SampleSceneTest, TheSampleReadsWithItsWalkerSkinsAndStride) {
     ASSERT_NE(scene->Lights, nullptr);
     EXPECT_NE(scene->Lights->targetChannels, nullptr);
     EXPECT_STREQ(scene->OutputName.CStr(), "Targa:walk.tga");
+}
+
+// The stride plays in the scene: the thighs swing through it, and frame 1 is its first key.
+TEST_F(SampleSceneTest, TheWalkersLegsSwingThroughTheStride) {
+    Figure* walker = scene->Figures;
+    ASSERT_NE(walker, nullptr);
+    const Segment* thigh = FindSegmentByName(String("leftthigh.seg"), walker->root);
+    ASSERT_NE(thigh, nullptr);
+    ASSERT_NE(walker->actionScript, nullptr);
+    EXPECT_GT(walker->actionScript->strideLength, 0.0f);
+    // Latitude is the bone's angle from straight down, longitude the side it leans to.
+    Vector3 rotation[3];
+    const float frames[3] = {1.0f, 8.0f, 15.5f};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(PoseSceneAtFrame(IdentityMatrix, scene->Figures, false, frames[i], *scene, true,
+                                   nullptr),
+                  0);
+        rotation[i] = thigh->pose.rotation;
+    }
+    EXPECT_NEAR(rotation[0].x, 25.0f, 0.01f) << "forward at the start";
+    EXPECT_NEAR(rotation[1].x, 0.0f, 0.01f) << "straight down as it passes";
+    EXPECT_NEAR(rotation[2].x, 25.0f, 0.01f) << "as far back at the middle";
+    EXPECT_NEAR(std::fabs(rotation[2].y - rotation[0].y), 180.0f, 0.01f);
 }
 
 // Frame 1 through the camera at 320 x 240 with shadows and anti-aliasing LOW: the walker

@@ -15,6 +15,7 @@
 #include "sculpt/EditState.h"
 #include "sculpt/SculptPrefs.h"
 #include "sculpt/SplineList.h"
+#include "tests/base/PoolBudget.h"
 #include "tests/geometry/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -263,32 +264,6 @@ inline void ExpectSameShape(Spline* base, Spline* display) {
 inline void ExpectSameShape(EditSegment& s) {
     ExpectSameShape(s.Base(), s.Display());
 }
-
-// The main pool limited to what it holds now plus about `budget` bytes in one piece; the
-// old limit and every byte come back at the end.
-class PoolBudget {
-public:
-    explicit PoolBudget(std::size_t budget) {
-        SetMemoryLimit(CountedTotal());
-        while (void* p = PoolAlloc(8))
-            fillers.push_back(p);
-        // The last fillers lie side by side: giving them back leaves one free run.
-        for (std::size_t freed = 0; freed < budget && !fillers.empty(); freed += 16) {
-            PoolFree(fillers.back());
-            fillers.pop_back();
-        }
-    }
-    ~PoolBudget() {
-        for (void* p : fillers)
-            PoolFree(p);
-        SetMemoryLimit(std::numeric_limits<std::uint64_t>::max());
-    }
-    PoolBudget(const PoolBudget&) = delete;
-    PoolBudget& operator=(const PoolBudget&) = delete;
-
-private:
-    std::vector<void*> fillers;
-};
 
 // Runs `operation` on fresh segments made by `make` with ever larger budgets until it
 // succeeds; after every run `check` looks at the segment. The number of failed runs.

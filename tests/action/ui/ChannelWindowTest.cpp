@@ -19,6 +19,7 @@
 #include "choreography/ui/DirectionWindow.h"
 #include "figure/Figure.h"
 #include "geometry/ControlPoint.h"
+#include "tests/action/ui/ChannelWindowTestSupport.h"
 #include "tests/app/FrameTestFixture.h"
 
 #include "platform/Dialog.h"
@@ -82,14 +83,7 @@ protected:
         Pump();
     }
 
-    static std::vector<ChannelWindow*> Editors() {
-        std::vector<ChannelWindow*> found;
-        for (WindowNode* node = WindowListHead(); node != nullptr; node = node->next)
-            if (node->object != nullptr && node->object->kind == kKindChannel &&
-                win::IsWindow(node->object->window))
-                found.push_back(static_cast<ChannelWindow*>(node->object));
-        return found;
-    }
+    static std::vector<ChannelWindow*> Editors() { return test::OpenChannelEditors(); }
     // F3 in the direction window.
     ChannelWindow* PressF3() {
         FindDirectionWindow()->OnKeyDown(win::VK_F1 + 2);

@@ -3,7 +3,10 @@
 
 #include "choreography/ui/ScriptDialog.h"
 
+#include "action/ActionEditState.h"
 #include "action/LoadedAction.h"
+#include "action/ui/SkeletalWindow.h"
+#include "app/MdiManagement.h"
 #include "app/DialogLibrary.h"
 #include "base/HostPath.h"
 #include "base/Projects.h"
@@ -286,6 +289,48 @@ TEST_F(ScriptCommandTest, CtrlLOpensTheScriptOnlyWithFigures) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "No Figures!");
     EXPECT_EQ(ChoreographyChanged & kChoreographyModified, 0);
+}
+
+TEST_F(ScriptCommandTest, EditAndANewActionOpenTheSkeletalWindowInPlaceOfTheDialog) {
+    seam::TypeKey('N', seam::kControl);
+    Pump();
+    Figure* figure = SceneFigure("man.fig");
+    ActionEntry* walk =
+        AddActionToScript(figure, nullptr, Fixture("walk.act"), ActionChoice::kFromList);
+    ASSERT_NE(walk, nullptr);
+    SelectedFigure = figure;
+    bool editEnabled = false;
+    seam::AnswerDialog({[&editEnabled](HWND d) {
+        SelectLine(d, kList, 0);
+        editEnabled = IsWindowEnabled(GetDlgItem(d, 13005)) != 0;
+        ClickDialogButton(d, 13005);
+    }});
+    CtrlL();
+    EXPECT_TRUE(editEnabled);
+    auto* window = dynamic_cast<SkeletalWindow*>(ActiveWindowObject());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->actionState->actionEntry, walk);
+    window->OnClose();
+    Pump();
+
+    // Add, then New in the Add Action dialog: a new action of one frame, made in the window.
+    seam::AnswerDialog({[](HWND d) { ClickDialogButton(d, kAdd); }});
+    seam::AnswerDialog({[](HWND d) { ClickDialogButton(d, 13000); }});
+    seam::AnswerDialog({[](HWND d) {
+        SetDlgItemText(d, 4, "jump");
+        ClickDialogButton(d, IDOK);
+    }});
+    CtrlL();
+    window = dynamic_cast<SkeletalWindow*>(ActiveWindowObject());
+    ASSERT_NE(window, nullptr);
+    ActionEntry* jump = window->actionState->actionEntry;
+    ASSERT_NE(jump, nullptr);
+    EXPECT_STREQ(jump->actionFile.FileNamePart().CStr(), "jump.act");
+    EXPECT_EQ(jump->length, 1);
+    EXPECT_EQ(walk->next, jump) << "after the entry selected";
+    window->OnClose();
+    Pump();
+    SelectedFigure = nullptr;
 }
 
 } // namespace

@@ -297,11 +297,11 @@ TEST_F(AttributesPanelTest, RemoveTakesTheSelectedLayerOnceEvenPastASecondDefaul
     Press(kRemoveMaterialButton);
     EXPECT_EQ(LayerNamesOf(head).size(), 3u) << "nothing is current any more";
 
-    // Edit opens no material window yet: back to the edit mode.
+    // Edit opens a material window on the current layer's material.
     SelectLine(0);
-    ToolMode = kModeZoom;
     Press(kEditMaterialButton);
-    EXPECT_EQ(ToolMode, kModeCharacterEdit);
+    EXPECT_EQ(ActiveWindowObject()->kind, kKindMaterial);
+    EXPECT_EQ(Title(ActiveWindowObject()), "MATERIAL: [Front] wood.mat");
 }
 
 TEST_F(AttributesPanelTest, FlagButtonsToggleTheirBitsAndChangeTheFigure) {

@@ -20,6 +20,7 @@
 #include "tests/app/DocumentWindowTestSupport.h"
 #include "tests/app/FrameTestFixture.h"
 #include "tests/base/FileTestSupport.h"
+#include "tests/figure/ui/SampleWalker.h"
 
 #include "platform/Cursor.h"
 #include "platform/TestSeam.h"
@@ -55,11 +56,7 @@ protected:
 
     // A copy of the sample figure in a folder of the scratch directory, added to the scene.
     Figure* AddWalker(const std::string& folder = "walker") {
-        std::filesystem::copy(std::filesystem::path(ZENTOR_SAMPLES) / "walker",
-                              scratch.path / folder, std::filesystem::copy_options::recursive);
-        Figure* figure = AddFigureFromFile(nullptr, scratch.Stored(folder + "/walker.fig"));
-        EXPECT_NE(figure, nullptr);
-        return figure;
+        return AddSampleWalker(scratch, folder);
     }
 
     CharacterWindow* Open(Figure* figure) {
