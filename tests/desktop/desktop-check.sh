@@ -1673,14 +1673,19 @@ green_count() {
 }
 
 # Watches the workspace while a simulation runs: once more of it than the number of pixels
-# is pure green, a shot is taken and Esc pressed. Ends after the number of looks.
+# is pure green, a shot is taken and Esc pressed, and pressed again while the frames still
+# change (on a busy machine a key can come while the window takes the keyboard back). Ends
+# after the number of looks.
 press_escape_at_marks() {
     local base=$1 looks=$2 i
     for ((i = 0; i < looks; ++i)); do
         if (($(green_count) > base)); then
             import -window root "$shots/simulating-with-marks.png" 2>/dev/null || true
-            xdotool key Escape
             touch "$scratch/marks-seen"
+            for ((i = 0; i < 5; ++i)); do
+                xdotool key Escape
+                workspace_settled && return 0
+            done
             return 0
         fi
     done
