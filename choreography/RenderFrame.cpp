@@ -7,6 +7,7 @@
 #include "choreography/Light.h"
 #include "choreography/ScenePose.h"
 #include "figure/Figure.h"
+#include "geometry/Noise.h"
 #include "geometry/SegmentDrawing.h"
 #include "geometry/ViewCanvas.h"
 #include "material/MaterialRegistry.h"
@@ -19,6 +20,7 @@
 #include "render/RenderView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <thread>
 
@@ -46,6 +48,27 @@ bool AnyFigureRemakesPatches(const Figure* first) {
         if (DrawsBentCopy(*f) || AnyFigureRemakesPatches(f->firstSubFigure))
             return true;
     return false;
+}
+
+// The scene is rendered for the scope's lifetime, as it was before afterwards.
+class RenderingScope {
+public:
+    RenderingScope() : was(IsSceneRendering()) { SetSceneRendering(true); }
+    ~RenderingScope() { SetSceneRendering(was); }
+    RenderingScope(const RenderingScope&) = delete;
+    RenderingScope& operator=(const RenderingScope&) = delete;
+
+private:
+    bool was;
+};
+
+// The integer part of the value, within what a seed can hold.
+std::int32_t SaturatedSeed(double value) {
+    if (!(value > static_cast<double>(INT32_MIN)))
+        return value != value ? 0 : INT32_MIN;
+    if (value >= static_cast<double>(INT32_MAX))
+        return INT32_MAX;
+    return static_cast<std::int32_t>(value);
 }
 
 } // namespace
@@ -175,6 +198,27 @@ std::int16_t PoseSceneForRender(ChoreographyRecord& record, SegmentDrawContext& 
     return 0;
 }
 
+std::int16_t PoseSceneForSimulation(ChoreographyRecord& record, float frame, bool build) {
+    RenderingScope rendering;
+    MemoryCanvas canvas(1, 1);
+    ViewState view;
+    SegmentDrawContext context{view, canvas};
+    context.busy = true;
+    context.renderOptions = kRenderRayTrace;
+    context.renderFlags = record.RenderFlags;
+    CanvasSceneTarget target(context);
+    const std::int16_t posed =
+        PoseSceneAtFrame(IdentityMatrix, record.Figures, true, frame, record, true, &target);
+    // The display copies stand in the scene now: the next drawing poses them again.
+    ChoreographyChanged |= kChoreographyRepose;
+    if (posed != 0)
+        return posed;
+    if (build || !HasRenderTree() || AnyFigureRemakesPatches(record.Figures))
+        return BuildRenderTree(record.Figures, nullptr);
+    UpdateRenderTreeBounds();
+    return 0;
+}
+
 void UpdateParticlesToFrame(ChoreographyRecord& record, Figure*, float frame) {
     const std::int16_t whole = RoundShort(frame);
     if (record.ParticleFrame == whole)
@@ -185,7 +229,31 @@ void UpdateParticlesToFrame(ChoreographyRecord& record, Figure*, float frame) {
         for (ParticleEmitter* e = FirstParticleEmitter(); e != nullptr; e = e->nextEmitter)
             e->FreeParticles();
     }
+    AdvanceParticlesToFrame(record, frame);
     record.ParticleFrame = whole;
+}
+
+bool AdvanceParticlesToFrame(ChoreographyRecord& record, float frame) {
+    const float step = record.SecondsPerFrame;
+    if (!(step > 0.0f) || !std::isfinite(step))
+        return true;
+    const float target = (frame - 1.0f) * step;
+    while (record.ParticleTime < target) {
+        // Without emitters a step only counts the time; the scene would be posed for nothing.
+        if (FirstParticleEmitter() != nullptr && PoseSceneForSimulation(record, frame, false) != 0)
+            return false;
+        const float before = record.ParticleTime;
+        record.ParticleTime += step;
+        for (ParticleEmitter* e = FirstParticleEmitter(); e != nullptr; e = e->nextEmitter) {
+            SeedRandom(SaturatedSeed(static_cast<double>(record.ParticleTime / step) * 2.0));
+            e->Simulate();
+        }
+        // A time too large to grow by a step would never reach the frame's.
+        if (record.ParticleTime == before)
+            break;
+    }
+    ResetRenderTree();
+    return true;
 }
 
 std::int16_t RenderFrameWithoutWindow(ViewState& view, ChoreographyRecord& record, float frame,

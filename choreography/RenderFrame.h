@@ -80,10 +80,22 @@ std::int16_t TraceSceneFrame(ChoreographyRecord& record, const ViewState& view, 
 std::int16_t PoseSceneForRender(ChoreographyRecord& record, SegmentDrawContext& context,
                                 bool build);
 
+// The scene posed at the frame as a traced frame poses it, forced, and the render tree built
+// (with build, when there is none, or when a figure makes its patches anew) or its bounds
+// computed again: the scene the simulations search. 0 or the result code of posing or of the
+// build.
+std::int16_t PoseSceneForSimulation(ChoreographyRecord& record, float frame, bool build);
+
 // The materials brought to the frame when the particles were last brought to another one;
 // when time ran backwards, the simulated particle time starts again at 0 and every emitter
-// lets its particles go. The particle frame becomes the frame.
+// lets its particles go; then the particles are simulated up to the frame. The particle frame
+// becomes the frame.
 void UpdateParticlesToFrame(ChoreographyRecord& record, Figure* figures, float frame);
+// Steps the particle emitters until the particle time reaches the frame's, a step of the
+// scene's seconds per frame each, every emitter's random numbers set from the step; while there
+// are emitters the scene is posed and its tree made for every step. Nothing happens unless the seconds per frame are
+// a positive number. False when posing or the tree failed.
+bool AdvanceParticlesToFrame(ChoreographyRecord& record, float frame);
 
 // A whole ray-traced frame of the view at the frame without a window: the viewpoint set up,
 // the pass begun with the settings word, the scene posed and its tree built, the frame traced

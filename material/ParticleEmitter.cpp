@@ -14,6 +14,10 @@ ParticleEmitter::~ParticleEmitter() {
     FreeLayerList(layers);
 }
 
+void ParticleEmitter::Simulate() {
+    // Nothing emits particles yet.
+}
+
 void ParticleEmitter::Draw(const ViewState&, ViewCanvas&) {
     // Nothing emits particles yet.
 }

@@ -51,6 +51,9 @@ public:
     ParticleEmitter(const ParticleEmitter&) = delete;
     ParticleEmitter& operator=(const ParticleEmitter&) = delete;
 
+    // One step of the particles, of the choreography's seconds per frame, drawing from the
+    // random numbers where the scene's simulation set them.
+    virtual void Simulate();
     // Draws every particle in the view.
     void Draw(const ViewState& view, ViewCanvas& canvas);
     // Every particle back to the particle pool; the list is empty.
