@@ -16,6 +16,14 @@ void SetMessagePump(MessagePump* pump, Clock::duration interval) {
     nextPoll = Clock::time_point{};
 }
 
+MessagePump* InstalledMessagePump() {
+    return installed;
+}
+
+Clock::duration InstalledPumpInterval() {
+    return pollInterval;
+}
+
 bool PumpMessages() {
     if (installed == nullptr)
         return false;

@@ -23,6 +23,10 @@ inline constexpr std::chrono::milliseconds kPumpInterval{5};
 void SetMessagePump(MessagePump* pump,
                     std::chrono::steady_clock::duration interval = kPumpInterval);
 
+// The pump installed and its interval, for one that stands in for it a while to put back.
+MessagePump* InstalledMessagePump();
+std::chrono::steady_clock::duration InstalledPumpInterval();
+
 // True when the user pressed Esc. Polls the installed pump at most once an interval and
 // answers false in between.
 bool PumpMessages();

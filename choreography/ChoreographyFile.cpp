@@ -704,14 +704,18 @@ bool ReadDynamics(Figure* figure, std::FILE* file, Path* paths) {
     auto* dynamics = new DynamicsRecord;
     if (dynamics == nullptr)
         return false;
+    dynamics->figure = figure;
     const auto fail = [&] {
         delete dynamics;
         return false;
     };
     const char* line = in.Next();
-    if (line == nullptr ||
-        CLocaleScan(line, "%f %f", &dynamics->mass, &dynamics->bouncePercent) != 2)
+    float mass = 0.0f;
+    float bounce = 0.0f;
+    if (line == nullptr || CLocaleScan(line, "%f %f", &mass, &bounce) != 2)
         return fail();
+    SetMass(*dynamics, mass);
+    dynamics->bounce = bounce * 0.01f;
     int ranges = 0;
     if (!in.Int(&ranges) || ranges < 0)
         return fail();
@@ -730,7 +734,7 @@ bool ReadDynamics(Figure* figure, std::FILE* file, Path* paths) {
         std::int16_t hasSet = 0;
         if (!in.Short(&hasSet))
             return fail();
-        if (hasSet != 0 && !ReadSet(file, &dynamics->channels, paths, nullptr))
+        if (hasSet != 0 && !ReadSet(file, &dynamics->rigidSet, paths, nullptr))
             return fail();
     }
     figure->dynamics = dynamics;
@@ -918,21 +922,19 @@ void WriteDynamics(std::FILE* file, const DynamicsRecord* dynamics) {
         return;
     }
     WriteLine(file, "1");
-    WriteLine(file, "%g %g", D(dynamics->mass), D(dynamics->bouncePercent));
-    int ranges = 0;
-    for (const DynamicsRange* r = dynamics->ranges; r != nullptr; r = r->next)
-        ++ranges;
+    WriteLine(file, "%g %g", D(dynamics->mass), D(dynamics->bounce) * 100.0);
+    const int ranges = FrameRangeCount(*dynamics);
     WriteLine(file, "%d", ranges);
     if (ranges == 0)
         return;
     for (const DynamicsRange* r = dynamics->ranges; r != nullptr; r = r->next)
         WriteLine(file, "%g %g", D(r->first), D(r->last));
-    if (dynamics->channels == nullptr) {
+    if (dynamics->rigidSet == nullptr) {
         WriteLine(file, "0");
         return;
     }
     WriteLine(file, "1");
-    WriteChannelSet(file, dynamics->channels);
+    WriteChannelSet(file, dynamics->rigidSet);
 }
 
 void WriteFigureTree(std::FILE* file, const Figure* first) {

@@ -24,7 +24,9 @@
 #include "render/RenderView.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -53,6 +55,15 @@ bool AnyFigureRemakesPatches(const Figure* first) {
     return false;
 }
 
+// The whole frame of a 16-bit frame count; a frame that is no number is 0.
+std::int16_t WholeFrame(float frame) {
+    if (!(frame > -32768.0f))
+        return frame != frame ? 0 : std::numeric_limits<std::int16_t>::min();
+    if (frame >= 32767.0f)
+        return std::numeric_limits<std::int16_t>::max();
+    return RoundShort(frame);
+}
+
 // The segment's particle materials that wait for patches emit from its own: the first segment
 // met wearing one keeps it. A segment whose patches cannot be built gives none. Patches there
 // are stay: the render tree may be built over them, and an emission takes them afresh.
@@ -69,6 +80,18 @@ void SetUpEmittersOf(void*, Segment* segment, int, void*) {
         layer->scale = 1.0f;
     }
 }
+
+// The scene is rendered for the scope's lifetime, as it was before afterwards.
+class RenderingScope {
+public:
+    RenderingScope() : was(IsSceneRendering()) { SetSceneRendering(true); }
+    ~RenderingScope() { SetSceneRendering(was); }
+    RenderingScope(const RenderingScope&) = delete;
+    RenderingScope& operator=(const RenderingScope&) = delete;
+
+private:
+    bool was;
+};
 
 } // namespace
 
@@ -197,6 +220,27 @@ std::int16_t PoseSceneForRender(ChoreographyRecord& record, SegmentDrawContext& 
     return 0;
 }
 
+std::int16_t PoseSceneForSimulation(ChoreographyRecord& record, float frame, bool build) {
+    RenderingScope rendering;
+    MemoryCanvas canvas(1, 1);
+    ViewState view;
+    SegmentDrawContext context{view, canvas};
+    context.busy = true;
+    context.renderOptions = kRenderRayTrace;
+    context.renderFlags = record.RenderFlags;
+    CanvasSceneTarget target(context);
+    const std::int16_t posed =
+        PoseSceneAtFrame(IdentityMatrix, record.Figures, true, frame, record, true, &target);
+    // The display copies stand in the scene now: the next drawing poses them again.
+    ChoreographyChanged |= kChoreographyRepose;
+    if (posed != 0)
+        return posed;
+    if (build || !HasRenderTree() || AnyFigureRemakesPatches(record.Figures))
+        return BuildRenderTree(record.Figures, nullptr);
+    UpdateRenderTreeBounds();
+    return 0;
+}
+
 void SetUpParticleEmitters(Figure* figures) {
     if (!ParticleMaterialsLoaded())
         return;
@@ -204,18 +248,70 @@ void SetUpParticleEmitters(Figure* figures) {
         ForEachSegment(nullptr, f, 0, nullptr, SetUpEmittersOf);
 }
 
+void RestartParticles(ChoreographyRecord& record) {
+    record.ParticleTime = 0.0f;
+    for (ParticleEmitter* e = FirstParticleEmitter(); e != nullptr; e = e->nextEmitter)
+        e->FreeParticles();
+}
+
 void UpdateParticlesToFrame(ChoreographyRecord& record, Figure* figures, float frame) {
     SetUpParticleEmitters(figures);
-    const std::int16_t whole = RoundShort(frame);
+    const std::int16_t whole = WholeFrame(frame);
     if (record.ParticleFrame == whole)
         return;
     UpdateMaterialsToFrame(frame);
-    if (static_cast<float>(record.ParticleFrame) > frame) {
-        record.ParticleTime = 0.0f;
-        for (ParticleEmitter* e = FirstParticleEmitter(); e != nullptr; e = e->nextEmitter)
-            e->FreeParticles();
-    }
+    if (static_cast<float>(record.ParticleFrame) > frame)
+        RestartParticles(record);
+    AdvanceParticlesToFrame(record, frame);
     record.ParticleFrame = whole;
+}
+
+bool AdvanceParticlesToFrame(ChoreographyRecord& record, float frame) {
+    const float step = record.SecondsPerFrame;
+    if (!(step > 0.0f) || !std::isfinite(step))
+        return true;
+    // The steps are counted whole: frame f has f - 1 of them, and step k ends at k steps'
+    // time with the scene at frame k + 1, so that a frame has the same particles however it
+    // is reached. Particles of another frame length, or of a time past the frame's, start
+    // again.
+    const std::int32_t last = std::max(0, WholeFrame(frame) - 1);
+    if (record.ParticleStepSeconds != step ||
+        record.ParticleTime > static_cast<float>(last) * step) {
+        RestartParticles(record);
+        record.ParticleStepSeconds = step;
+    }
+    const auto done = static_cast<std::int32_t>(std::lround(record.ParticleTime / step));
+    // Without emitters the time only counts; the scene would be posed for nothing.
+    if (FirstParticleEmitter() == nullptr) {
+        record.ParticleTime = std::max(record.ParticleTime, static_cast<float>(last) * step);
+        return true;
+    }
+    const bool treeBefore = HasRenderTree();
+    bool complete = true;
+    for (std::int32_t k = done + 1; k <= last && complete; ++k) {
+        // Pieces of the last step's pose would not fit this one.
+        ResetRenderTree();
+        if (PoseSceneForSimulation(record, static_cast<float>(k + 1), false) != 0) {
+            complete = false;
+            break;
+        }
+        record.ParticleTime = static_cast<float>(k) * step;
+        // A message served meanwhile may take emitters away: the step ends there.
+        const std::uint32_t version = ParticleEmittersVersion();
+        for (ParticleEmitter* e = FirstParticleEmitter(); e != nullptr; e = e->nextEmitter) {
+            e->random.Seed(2 * k);
+            e->Simulate();
+            if (ParticleEmittersVersion() != version) {
+                complete = false;
+                break;
+            }
+        }
+    }
+    ResetRenderTree();
+    // An emission that found stale patches forgot the tree, which the caller goes on with.
+    if (treeBefore && !HasRenderTree() && BuildRenderTree(record.Figures, nullptr) != 0)
+        complete = false;
+    return complete;
 }
 
 std::int16_t RenderFrameWithoutWindow(ViewState& view, ChoreographyRecord& record, float frame,
@@ -226,6 +322,7 @@ std::int16_t RenderFrameWithoutWindow(ViewState& view, ChoreographyRecord& recor
     RenderFrameSaved saved;
     SetSceneRendering(true);
     BeginTracedPass(record, view, options, true, frame, saved);
+    record.SecondsPerFrame = SecondsPerRenderFrame();
     UpdateParticlesToFrame(record, record.Figures, frame);
     SetRenderViewGlobals(target, static_cast<std::int16_t>(view.clientWidth / 2),
                          static_cast<std::int16_t>(view.clientHeight / 2),

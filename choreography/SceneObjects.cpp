@@ -7,6 +7,7 @@
 #include "action/Spine.h"
 #include "choreography/ActionScript.h"
 #include "choreography/Choreography.h"
+#include "choreography/Dynamics.h"
 #include "choreography/FixedPoints.h"
 #include "choreography/Light.h"
 #include "choreography/Path.h"
@@ -46,6 +47,9 @@ float LongestRow(const ActionEntry* script) {
 void LongestOfFigures(const Figure* first, float* longest) {
     for (const Figure* f = first; f != nullptr; f = f->nextFigure) {
         *longest = std::max({*longest, LongestRow(f->actionScript), LastKeyOfSet(f->channels)});
+        // A simulated body's motion is keyed as far as its run went: the scene keeps it.
+        if (f->dynamics != nullptr)
+            *longest = std::max(*longest, LastKeyOfSet(f->dynamics->rigidSet));
         LongestOfFigures(f->firstSubFigure, longest);
     }
 }
@@ -172,6 +176,7 @@ void ClearSceneRecord() {
     // The next scene's particles start from nothing.
     scene->ParticleFrame = 0;
     scene->ParticleTime = 0.0f;
+    scene->ParticleStepSeconds = 0.0f;
     FreeSnapshotList(&SnapshotList);
     FreeKeptWindowBlocks();
     SelectedPath = nullptr;

@@ -4,6 +4,7 @@
 #include "figure/FigureEditState.h"
 #include "figure/InverseKinematics.h"
 #include "geometry/Segment.h"
+#include "render/ContactSearch.h"
 #include "render/RenderTree.h"
 
 namespace {
@@ -39,6 +40,10 @@ Figure::~Figure() {
 
 void Figure::Intersect(TraceContext& context, const Vector3& origin, const Vector3& direction) {
     WalkFigures(context, this, origin, direction);
+}
+
+void Figure::CollectInBox(ContactQuery& query) {
+    CollectFigureInBox(query, *this);
 }
 
 void SetSegmentOwners(Figure* figure) {

@@ -50,6 +50,8 @@ public:
 
     // Queues this figure and every following one of the render tree whose box the ray meets.
     void Intersect(TraceContext& context, const Vector3& origin, const Vector3& direction) override;
+    // The collision search: the figure's objects, unless it is hidden or the excluded object.
+    void CollectInBox(ContactQuery& query) override;
 
     // Bit 128 hides the figure; the low bits are a draw mode as for segments.
     std::uint8_t displayMode = 0;

@@ -3,6 +3,7 @@
 #include "action/ActionFile.h"
 #include "geometry/ControlPoint.h"
 #include "geometry/SegFile.h"
+#include "render/ContactSearch.h"
 #include "render/RenderTree.h"
 #include "sculpt/EditState.h"
 #include "sculpt/SplineList.h"
@@ -54,7 +55,9 @@ void Segment::Intersect(TraceContext& context, const Vector3& origin, const Vect
     WalkObjects(context, this, origin, direction);
 }
 
-void Segment::CollectInBox() {}
+void Segment::CollectInBox(ContactQuery& query) {
+    CollectSegmentInBox(query, *this);
+}
 
 // ---- the model-file cache -----------------------------------------------------------
 

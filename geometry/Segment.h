@@ -95,8 +95,9 @@ public:
     // The walk over the objects of a figure from this one on: segments whose boxes the ray
     // meets are queued, primitives tested at once.
     void Intersect(TraceContext& context, const Vector3& origin, const Vector3& direction) override;
-    // The collision search is the dynamics'; until then it collects nothing.
-    void CollectInBox() override;
+    // The collision search: the segment's leaves under itself, unless it is hidden or the
+    // excluded object.
+    void CollectInBox(ContactQuery& query) override;
     std::int16_t Kind() override { return kSegmentKind; }
 
     bool PatchesStale() const { return (dirty & 0xff) >= kDirtyPatches; }

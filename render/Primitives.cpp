@@ -99,7 +99,7 @@ void SpherePrimitive::SurfaceNormal(const RayHit& hit, Vector3& normal) {
     normal.Normalize();
 }
 
-void SpherePrimitive::CollectInBox() {}
+void SpherePrimitive::CollectInBox(ContactQuery&) {}
 
 void SpherePrimitive::Setup(const Matrix4x3& matrix, const Segment* from) {
     centre = Translation(matrix);
@@ -170,7 +170,7 @@ void QuadricPrimitive::SurfaceNormal(const RayHit& hit, Vector3& normal) {
     normal.Normalize();
 }
 
-void QuadricPrimitive::CollectInBox() {}
+void QuadricPrimitive::CollectInBox(ContactQuery&) {}
 void QuadricPrimitive::ComputeBounds() {}
 
 void QuadricPrimitive::Setup(const Matrix4x3& placement, const Segment* from,

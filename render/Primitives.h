@@ -47,7 +47,8 @@ public:
     // At most one hit: the nearer root beyond 0.01, else the farther.
     void Intersect(TraceContext& context, const Vector3& origin, const Vector3& direction) override;
     void SurfaceNormal(const RayHit& hit, Vector3& normal) override;
-    void CollectInBox() override;
+    // A primitive has no patches to meet.
+    void CollectInBox(ContactQuery& query) override;
 
     // The sphere at the matrix's translation whose radius is half the model's height,
     // placed by the matrix.
@@ -62,7 +63,7 @@ class QuadricPrimitive : public AnalyticPrimitive {
 public:
     void Intersect(TraceContext& context, const Vector3& origin, const Vector3& direction) override;
     void SurfaceNormal(const RayHit& hit, Vector3& normal) override;
-    void CollectInBox() override;
+    void CollectInBox(ContactQuery& query) override;
     // The box Setup placed; a quadric has no children to take it from.
     void ComputeBounds() override;
 

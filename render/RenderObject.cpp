@@ -8,7 +8,7 @@ bool RenderObject::IsPatchSurface() {
     return false;
 }
 
-void RenderObject::CollectInBox() {}
+void RenderObject::CollectInBox(ContactQuery&) {}
 
 std::int16_t RenderObject::Kind() {
     return 0;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class ContactQuery;
 class RenderObject;
 class TraceContext;
 struct Patch;
@@ -45,8 +46,8 @@ public:
     virtual void SurfaceNormal(const RayHit& hit, Vector3& normal);
     // True when this object's hits carry a patch and patch parameters.
     virtual bool IsPatchSurface();
-    // The collision search's step: pushes the children whose boxes overlap its query box.
-    virtual void CollectInBox();
+    // The collision search's step: pushes the children whose boxes overlap the query's box.
+    virtual void CollectInBox(ContactQuery& query);
     // 20 for a segment, 87 for a particle, 0 for every other class.
     virtual std::int16_t Kind();
 };
@@ -62,6 +63,8 @@ public:
     virtual void DropChildren();
     // Releases the object's memory.
     virtual void Destroy();
+    // Pushes every child whose box overlaps the query's box.
+    void CollectInBox(ContactQuery& query) override;
 
     // The first child as a group: every child of a group is one but a flat patch piece.
     RenderGroup* FirstGroupChild() const { return static_cast<RenderGroup*>(firstChild); }

@@ -49,6 +49,8 @@ public:
     void ComputeBounds() override;
     // Forgets the pieces, which the render pool's reset has freed.
     void DropChildren() override;
+    // The collision search found the leaf: onto the query's stack of leaves.
+    void CollectInBox(ContactQuery& query) override;
 
     // Makes the leaf's own copy of the patch and its box; false when the patch has a point
     // or a tangent that is not finite.
@@ -67,6 +69,8 @@ public:
     // For this piece and the following one, as the leaf walk does, without changing the
     // current patch.
     void Intersect(TraceContext& context, const Vector3& origin, const Vector3& direction) override;
+    // The collision search tests whole patches, never their pieces.
+    void CollectInBox(ContactQuery& query) override;
 
     // The part of the patch this piece covers. It stays after the piece is subdivided:
     // another search may be reading it to subdivide the piece at the same time.

@@ -37,6 +37,7 @@
 #include "choreography/ui/DirectionPanels.h"
 #include "choreography/ui/DirectionPrefsDialog.h"
 #include "choreography/ui/DirectionWindow.h"
+#include "choreography/ui/DynamicsDialog.h"
 #include "choreography/ui/FixControlPointDialog.h"
 #include "choreography/ui/PathNameField.h"
 #include "choreography/ui/RenderDriver.h"
@@ -265,9 +266,7 @@ bool DirectionWindow::RunMenuCommand(std::uint16_t command) {
         SetModified(true);
         return true;
     case kDynamicsCommand:
-        // The dynamics dialog comes with rigid-body dynamics.
-        if (Scene().Figures == nullptr)
-            MessageBoxById(kProductCaption, kNoFigures, kBoxInformation);
+        RunDynamicsCommand(this);
         return true;
     case kTemplateListCommand:
         RunDialog(FrameWindow(), TemplateSettingsDlgProc, "DlgTemplateSettings");

@@ -40,6 +40,18 @@ std::vector<ControlPoint*> AddSpline(Spline** list, std::initializer_list<Vector
     return made;
 }
 
+// Every point peaked, so that the edges run straight, the tangents made, and the model
+// written.
+bool Finish(Segment& segment, const String& name, std::int32_t nextId) {
+    Spline** list = segment.baseSplines;
+    for (Spline* spline = *list; spline != nullptr; spline = spline->next)
+        for (ControlPoint* p = spline->first; p != nullptr; p = p->NextInWalk())
+            p->flags &= static_cast<std::uint16_t>(~kSmooth);
+    UpdateSplines(*list);
+    segment.maxPointId = nextId - 1;
+    return WriteSegmentFile(&segment, name, *list);
+}
+
 } // namespace
 
 bool WriteBoxModel(const String& name, const Vector3& half) {
@@ -70,10 +82,51 @@ bool WriteBoxModel(const String& name, const Vector3& half) {
         Attach(corners[0][corner], edge[0]);
         Attach(corners[1][corner], edge[1]);
     }
-    for (Spline* spline = *list; spline != nullptr; spline = spline->next)
-        for (ControlPoint* p = spline->first; p != nullptr; p = p->NextInWalk())
-            p->flags &= static_cast<std::uint16_t>(~kSmooth);
-    UpdateSplines(*list);
-    segment.maxPointId = id - 1;
-    return WriteSegmentFile(&segment, name, *list);
+    return Finish(segment, name, id);
+}
+
+bool WriteFloorModel(const String& name, float width, int cells) {
+    Segment segment;
+    segment.baseSplines = NewSegmentFileEntry(name, &segment.pivot);
+    if (segment.baseSplines == nullptr || cells < 1)
+        return false;
+    Spline** list = segment.baseSplines;
+    std::int32_t id = 1;
+    const int count = cells + 1;
+    const auto at = [&](int i) { return -0.5f * width + width * static_cast<float>(i) / cells; };
+    // The points along x of each row, then along z of each column, which go below them.
+    std::vector<std::vector<ControlPoint*>> rows;
+    for (int row = 0; row < count; ++row) {
+        ControlPoint** first = AppendEmptySpline(list);
+        if (first == nullptr)
+            return false;
+        std::vector<ControlPoint*> points;
+        ControlPoint* last = nullptr;
+        for (int column = 0; column < count; ++column) {
+            last = InsertControlPoint(last, {at(column), 0.0f, at(row)});
+            if (last == nullptr)
+                return false;
+            if (*first == nullptr)
+                *first = last;
+            last->id = id++;
+            points.push_back(last);
+        }
+        rows.push_back(points);
+    }
+    for (int column = 0; column < count; ++column) {
+        ControlPoint** first = AppendEmptySpline(list);
+        if (first == nullptr)
+            return false;
+        ControlPoint* last = nullptr;
+        for (int row = 0; row < count; ++row) {
+            last = InsertControlPoint(last, {at(column), 0.0f, at(row)});
+            if (last == nullptr)
+                return false;
+            if (*first == nullptr)
+                *first = last;
+            last->id = id++;
+            Attach(rows[row][column], last);
+        }
+    }
+    return Finish(segment, name, id);
 }

@@ -21,6 +21,8 @@
 #include "choreography/ActionScript.h"
 #include "choreography/Choreography.h"
 #include "choreography/ChoreographyFile.h"
+#include "choreography/Dynamics.h"
+#include "choreography/DynamicsSimulation.h"
 #include "choreography/FigureList.h"
 #include "choreography/FigurePlacement.h"
 #include "choreography/Light.h"
@@ -406,19 +408,63 @@ public:
     }
 };
 
-bool WriteScene(const fs::path& folder, const String& figureName, const String& actionName) {
+// An empty scene with its camera, target and light, to be written into the file: its length
+// is its render range, its renders go to the output name, and the camera's position when it
+// follows no path is the one given. False when the scene's objects cannot be made.
+bool BeginScene(const fs::path& file, const Vector3& camera, std::int16_t length,
+                const char* output) {
     ClearSceneRecord();
     ConstructChoreographyGlobals();
     ChoreographyRecord& scene = *GetChoreography();
-    CameraPosition = {0.0f, 60.0f, -400.0f};
+    CameraPosition = camera;
     if (!CreateDefaultSceneObjects())
         return false;
-    scene.FileName = Stored(folder / kSampleChoreography);
-    scene.Length = kWalkFrames;
+    scene.FileName = Stored(file);
+    scene.Length = length;
     scene.RenderStart = 1.0f;
-    scene.RenderEnd = kWalkFrames;
+    scene.RenderEnd = length;
     scene.RenderStep = 1.0f;
-    scene.OutputName = String("Targa:walk.tga");
+    scene.OutputName = String(output);
+    return true;
+}
+
+// Writes the scene into its file with the sample's direction window, and empties it.
+bool SaveScene(TemplateSettings* rotoscopes) {
+    ChoreographyRecord& scene = *GetChoreography();
+    SampleWindows windows;
+    ChoreographySettings settings;
+    settings.rotoscopes = rotoscopes;
+    settings.displayFlags = 0;
+    settings.windows = &windows;
+    const bool saved = SaveChoreographyFile(scene.FileName, scene, settings);
+    ClearSceneRecord();
+    ConstructChoreographyGlobals();
+    return saved;
+}
+
+// A figure of the file appended to the scene, drawn curved, on the path; null when it cannot
+// be had.
+Figure* AddSceneFigure(ChoreographyRecord& scene, const String& file, Path* path,
+                       std::uint8_t tracking) {
+    auto* figure = new Figure;
+    if (figure == nullptr)
+        return nullptr;
+    figure->fileName = file;
+    figure->topFigure = figure;
+    figure->trackingMode = tracking;
+    figure->displayMode = kDisplayCurved;
+    AppendFigure(&scene.Figures, figure);
+    if (!EnsureFigureChannelSets(scene.Figures))
+        return nullptr;
+    figure->channels->path = path;
+    return figure;
+}
+
+bool WriteScene(const fs::path& folder, const String& figureName, const String& actionName) {
+    if (!BeginScene(folder / kSampleChoreography, {0.0f, 60.0f, -400.0f}, kWalkFrames,
+                    "Targa:walk.tga"))
+        return false;
+    ChoreographyRecord& scene = *GetChoreography();
 
     // The camera dollies along the walk, aimed at a point that keeps pace with the walker.
     Path* dolly = AddPath(scene, "dolly", {{-260, 90, -330}, {-140, 80, -300}});
@@ -448,17 +494,9 @@ bool WriteScene(const fs::path& folder, const String& figureName, const String& 
     if (sun->targetChannels == nullptr || !SetChannelKey(sun->channels, kLightType, 1.0f, 0.0f))
         return false;
 
-    auto* walker = new Figure;
+    Figure* walker = AddSceneFigure(scene, figureName, walkway, kTrackNormal);
     if (walker == nullptr)
         return false;
-    walker->fileName = figureName;
-    walker->topFigure = walker;
-    walker->trackingMode = kTrackNormal;
-    walker->displayMode = kDisplayCurved;
-    AppendFigure(&scene.Figures, walker);
-    if (!EnsureFigureChannelSets(scene.Figures))
-        return false;
-    walker->channels->path = walkway;
     auto* stride = new ActionEntry;
     if (stride == nullptr)
         return false;
@@ -475,37 +513,24 @@ bool WriteScene(const fs::path& folder, const String& figureName, const String& 
     RenderHeight = 240;
     PixelAspect = 1.0f;
     TemplateSettings rotoscopes[kRotoscopeRecords];
-    SampleWindows windows;
-    ChoreographySettings settings;
-    settings.rotoscopes = rotoscopes;
-    settings.displayFlags = 0;
-    settings.windows = &windows;
-    const bool saved = SaveChoreographyFile(scene.FileName, scene, settings);
-    ClearSceneRecord();
-    ConstructChoreographyGlobals();
-    return saved;
+    return SaveScene(rotoscopes);
 }
 
-// Plain boards; blue, green, red.
-const SurfaceValues& CrateSurface() {
-    static const SurfaceValues surface = [] {
-        SurfaceValues v;
-        InitSurfaceValues(v);
-        v.color[0] = 0.25f;
-        v.color[1] = 0.5f;
-        v.color[2] = 0.7f;
-        for (float& a : v.ambiance)
-            a = 0.25f;
-        return v;
-    }();
-    return surface;
+// A surface of one colour, blue, green and red, and one ambiance.
+SurfaceValues PlainSurface(float blue, float green, float red, float ambiance) {
+    SurfaceValues v;
+    InitSurfaceValues(v);
+    v.color[0] = blue;
+    v.color[1] = green;
+    v.color[2] = red;
+    for (float& a : v.ambiance)
+        a = ambiance;
+    return v;
 }
 
-// A figure of one segment, the crate: 300 wide, 500 high and 150 deep about its centre.
-bool WriteCrate(const fs::path& folder, const String& figureName) {
-    const String model = Stored(folder / "crate.seg");
-    if (!WriteBoxModel(model, {150.0f, 250.0f, 75.0f}))
-        return false;
+// A figure of one segment, the model, curved and wearing the material of the surface.
+bool WriteOneModelFigure(const String& model, const String& figureName, const char* material,
+                         const SurfaceValues& surface) {
     auto* figure = new Figure(nullptr, figureName);
     if (figure == nullptr || figure->editState == nullptr)
         return false;
@@ -513,12 +538,12 @@ bool WriteCrate(const fs::path& folder, const String& figureName) {
     figure->editState->selected = nullptr;
     if (!AddSegment(figure, model))
         return false;
-    Segment* crate = figure->editState->selected;
-    crate->displayMode = kDisplayCurved;
-    FreeLayerList(crate->layers);
-    crate->layers = FindOrLoadMaterialNamed("boards", &CrateSurface(), 1.0f);
-    if (crate->layers == nullptr ||
-        !ReadSegmentModelHeader(crate->fileName, &crate->boundsMin, &crate->boundsMax))
+    Segment* segment = figure->editState->selected;
+    segment->displayMode = kDisplayCurved;
+    FreeLayerList(segment->layers);
+    segment->layers = FindOrLoadMaterialNamed(material, &surface, 1.0f);
+    if (segment->layers == nullptr ||
+        !ReadSegmentModelHeader(segment->fileName, &segment->boundsMin, &segment->boundsMax))
         return false;
     figure->changeBits |= kFigureFileChanged | kFigureAttributesChanged;
     const bool saved = SaveFigure(figure);
@@ -537,22 +562,23 @@ ChannelSet* TargetOnPath(const char* owner, Path* path) {
     return target;
 }
 
+// A figure of one segment, the crate: 300 wide, 500 high and 150 deep about its centre, of
+// plain boards.
+bool WriteCrate(const fs::path& folder, const String& figureName) {
+    const String model = Stored(folder / "crate.seg");
+    static const SurfaceValues boards = PlainSurface(0.25f, 0.5f, 0.7f, 0.25f);
+    return WriteBoxModel(model, {150.0f, 250.0f, 75.0f}) &&
+           WriteOneModelFigure(model, figureName, "boards", boards);
+}
+
 // The crate standing on a path named as the walker's path of walk.cho and turning to a target
 // on a path of its own, a Bulb light on a path of its own, and a Spot light without shadows
 // aimed at the crate's path.
 bool WriteStage(const fs::path& folder, const String& crateName) {
-    ClearSceneRecord();
-    ConstructChoreographyGlobals();
-    ChoreographyRecord& scene = *GetChoreography();
-    CameraPosition = {0.0f, 300.0f, -1500.0f};
-    if (!CreateDefaultSceneObjects())
+    if (!BeginScene(folder / kStageChoreography, {0.0f, 300.0f, -1500.0f}, kWalkFrames,
+                    "Targa:stage.tga"))
         return false;
-    scene.FileName = Stored(folder / kStageChoreography);
-    scene.Length = kWalkFrames;
-    scene.RenderStart = 1.0f;
-    scene.RenderEnd = kWalkFrames;
-    scene.RenderStep = 1.0f;
-    scene.OutputName = String("Targa:stage.tga");
+    ChoreographyRecord& scene = *GetChoreography();
     Path* walkway = AddPath(scene, "walkway", {{400, 250, -100}, {400, 250, 100}});
     Path* lamp = AddPath(scene, "lamp", {{-300, 700, -400}});
     Path* lookout = AddPath(scene, "lookout", {{0, 250, 400}});
@@ -573,30 +599,117 @@ bool WriteStage(const fs::path& folder, const String& crateName) {
     spot->targetChannels = TargetOnPath("spot", spotAim);
     if (spot->targetChannels == nullptr)
         return false;
-    auto* crate = new Figure;
+    Figure* crate = AddSceneFigure(scene, crateName, walkway, kTrackTarget);
     if (crate == nullptr)
         return false;
-    crate->fileName = crateName;
-    crate->topFigure = crate;
-    crate->trackingMode = kTrackTarget;
-    crate->displayMode = kDisplayCurved;
-    AppendFigure(&scene.Figures, crate);
-    if (!EnsureFigureChannelSets(scene.Figures))
-        return false;
-    crate->channels->path = walkway;
     crate->channels->chained = TargetOnPath("crate", lookout);
     if (crate->channels->chained == nullptr)
         return false;
     TemplateSettings rotoscopes[kRotoscopeRecords];
-    SampleWindows windows;
-    ChoreographySettings settings;
-    settings.rotoscopes = rotoscopes;
-    settings.displayFlags = 0;
-    settings.windows = &windows;
-    const bool saved = SaveChoreographyFile(scene.FileName, scene, settings);
+    return SaveScene(rotoscopes);
+}
+
+// A figure of one segment, the floor: 4 x 4 flat patches, 4000 wide, at y = 0, of grey
+// boards.
+bool WriteFloor(const fs::path& folder, const String& figureName) {
+    const String model = Stored(folder / "floor.seg");
+    static const SurfaceValues boards = PlainSurface(0.55f, 0.6f, 0.6f, 0.3f);
+    return WriteFloorModel(model, 4000.0f, 4) &&
+           WriteOneModelFigure(model, figureName, "floor", boards);
+}
+
+constexpr std::int16_t kDropFrames = 90;
+constexpr Vector3 kDropCamera{0.0f, 1200.0f, -5200.0f};
+
+struct DroppedCrate {
+    std::vector<Vector3> path;
+    std::uint8_t tracking;
+    float bounce;
+};
+
+// Three crates over the floor: two hanging still at their points, dropped at different
+// heights, and one carried sideways and up by its path, each a body from frame 1 to the end.
+const std::vector<DroppedCrate>& DroppedCrates() {
+    static const std::vector<DroppedCrate> crates = {
+        {{{900, 900, 250}}, kTrackNormal, 0.3f},
+        {{{0, 2000, -100}}, kTrackNormal, 0.5f},
+        {{{600, 1800, -100}, {-2070, 3580, -100}}, kTrackNone, 0.7f},
+    };
+    return crates;
+}
+
+// The scene as the user sets it up: the floor, the crates with their ranges and bounces, the
+// camera in front, a sun; no motion simulated yet.
+bool WriteDropScene(const fs::path& folder, const String& crateName, const String& floorName) {
+    if (!BeginScene(folder / kDropChoreography, kDropCamera, kDropFrames, "Targa:drop.tga"))
+        return false;
+    ChoreographyRecord& scene = *GetChoreography();
+    Path* eye = AddPath(scene, "eye", {kDropCamera});
+    Path* aim = AddPath(scene, "aim", {{0, 450, 0}});
+    Path* sunPath = AddPath(scene, "sun", {{-1800, 3500, -2600}});
+    if (eye == nullptr || aim == nullptr || sunPath == nullptr)
+        return false;
+    scene.Camera->path = eye;
+    scene.CameraTarget->path = aim;
+    if (!SetChannelKey(scene.Camera, kCameraRed, 1.0f, 60.0f) ||
+        !SetChannelKey(scene.Camera, kCameraGreen, 1.0f, 70.0f) ||
+        !SetChannelKey(scene.Camera, kCameraBlue, 1.0f, 90.0f) ||
+        !SetChannelKey(scene.Camera, kCameraAmbiance, 1.0f, 20.0f))
+        return false;
+    LightRecord* sun = CreateLight("sunlight");
+    if (sun == nullptr)
+        return false;
+    sun->channels->path = sunPath;
+    sun->targetChannels =
+        CreateChannelSet("suntarget", kTargetChannelCount, kChannelKindTarget, TargetDefaults);
+    if (sun->targetChannels == nullptr || !SetChannelKey(sun->channels, kLightType, 1.0f, 0.0f))
+        return false;
+
+    if (AddSceneFigure(scene, floorName, nullptr, kTrackNormal) == nullptr)
+        return false;
+    int n = 0;
+    for (const DroppedCrate& crate : DroppedCrates()) {
+        const std::string name = "crate" + std::to_string(++n);
+        Path* path = AddPath(scene, name.c_str(), crate.path);
+        Figure* figure =
+            path != nullptr ? AddSceneFigure(scene, crateName, path, crate.tracking) : nullptr;
+        if (figure == nullptr)
+            return false;
+        figure->dynamics = new DynamicsRecord;
+        if (figure->dynamics == nullptr)
+            return false;
+        figure->dynamics->figure = figure;
+        figure->dynamics->bounce = crate.bounce;
+        DynamicsRange* range = AddFrameRange(*figure->dynamics, scene.Length);
+        if (range == nullptr)
+            return false;
+        range->last = kOpenRangeEnd;
+    }
+    TemplateSettings rotoscopes[kRotoscopeRecords];
+    return SaveScene(rotoscopes);
+}
+
+// The scene opened as the program opens it, simulated and saved again: the motion it stores
+// is the program's own.
+bool SimulateDropScene(const fs::path& folder) {
     ClearSceneRecord();
     ConstructChoreographyGlobals();
-    return saved;
+    ChoreographyRecord& scene = *GetChoreography();
+    scene.FileName = Stored(folder / kDropChoreography);
+    TemplateSettings rotoscopes[kRotoscopeRecords];
+    bool done = LoadChoreographyFile(scene.FileName, scene, rotoscopes, &rotoscopes[6], nullptr,
+                                     nullptr, kReadSettings | kReadScene) &&
+                EnsureFigureChannelSets(scene.Figures);
+    if (done) {
+        const SimulationOutcome outcome = SimulateDynamics(scene, nullptr);
+        done = outcome.keyed && !outcome.stopped;
+    }
+    CameraPosition = kDropCamera;
+    if (done)
+        return SaveScene(rotoscopes);
+    ClearSceneRecord();
+    ConstructChoreographyGlobals();
+    return false;
 }
 
 } // namespace
@@ -616,9 +729,15 @@ bool WriteSampleProjects(const std::string& folder) {
     const String figureName = Stored(figureFolder / "strider.fig");
     const String actionName = Stored(figureFolder / "action" / "stride.act");
     const String passingName = Stored(figureFolder / "action" / "passing.skf");
+    const fs::path floorFolder = top / kFloorFolder;
+    fs::create_directories(floorFolder, error);
+    if (error)
+        return false;
     const String crateName = Stored(crateFolder / "crate.fig");
+    const String floorName = Stored(floorFolder / "floor.fig");
     return WriteSphere(top / "models" / kPreviewSphere) && WriteFigure(figureFolder, figureName) &&
            WriteStride(figureName, actionName, passingName) &&
            WriteScene(top, figureName, actionName) && WriteCrate(crateFolder, crateName) &&
-           WriteStage(top, crateName);
+           WriteStage(top, crateName) && WriteFloor(floorFolder, floorName) &&
+           WriteDropScene(top, crateName, floorName) && SimulateDropScene(top);
 }

@@ -7,7 +7,8 @@
 // "Targa:walk.tga". The figure's body wears a checker material over its clay, and the
 // material window previews every material on a sphere. A second scene to import into it: a
 // crate on a path of the walker's path's name that tracks a target, a Bulb light, and a Spot
-// light without shadows with a target.
+// light without shadows with a target. A third: three crates dropped onto a floor, one of them
+// thrown sideways, simulated as rigid bodies.
 //
 //     folder/walk.cho
 //     folder/Strider/strider.fig, .att, .ski, the five models and checker.mat
@@ -15,6 +16,8 @@
 //     folder/models/sphere.prm
 //     folder/stage.cho
 //     folder/Crate/crate.fig, .att and crate.seg
+//     folder/drop.cho
+//     folder/Floor/floor.fig, .att and floor.seg
 
 #include <string>
 
@@ -24,6 +27,8 @@ inline constexpr const char* kSampleFigureFolder = "Strider";
 inline constexpr const char* kPreviewSphere = "sphere.prm";
 inline constexpr const char* kStageChoreography = "stage.cho";
 inline constexpr const char* kCrateFolder = "Crate";
+inline constexpr const char* kDropChoreography = "drop.cho";
+inline constexpr const char* kFloorFolder = "Floor";
 
 // Writes every file into the folder, which exists; false when one could not be made.
 bool WriteSampleProjects(const std::string& folder);

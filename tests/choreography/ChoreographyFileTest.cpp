@@ -178,12 +178,20 @@ protected:
         walk->nextRow = Entry("wave.act", 8);
         a->actionScript = walk;
         a->dynamics = new DynamicsRecord;
-        a->dynamics->mass = 2.5f;
-        a->dynamics->bouncePercent = 33.0f;
+        SetMass(*a->dynamics, 2.5f);
+        a->dynamics->bounce = 0.33f;
         a->dynamics->ranges = new DynamicsRange;
         a->dynamics->ranges->first = 1;
         a->dynamics->ranges->last = 20;
-        a->dynamics->channels = CreateChannelSet("Rigid Channel", 6, kChannelKindRigid, nullptr);
+        a->dynamics->ranges->next = new DynamicsRange;
+        a->dynamics->ranges->next->first = 25;
+        a->dynamics->ranges->next->last = kOpenRangeEnd;
+        a->dynamics->rigidSet = CreateChannelSet("Rigid Channel", 7, kChannelKindRigid, nullptr);
+        for (int i = 0; i < 7; ++i) {
+            SetChannelKey(a->dynamics->rigidSet, i, 1.0f, 1.5f * i);
+            SetChannelKey(a->dynamics->rigidSet, i, 26.0f, -0.25f * i);
+        }
+
         Figure* b = NewFigure("b.fig", a);
         b->displayMode = kDisplayHidden | kDisplayBound;
         Figure* c = NewFigure("c.fig", a);
@@ -195,6 +203,10 @@ protected:
         d->actionScript = Entry("walk.act", 20);
         d->actionScript->nextRow = Entry(kTweenName, 1, kActionTween);
         a->nextFigure = d;
+        Figure* e = NewFigure("e.fig", nullptr);
+        e->dynamics = new DynamicsRecord;
+        SetMass(*e->dynamics, 0.0f);
+        d->nextFigure = e;
         scene->Figures = a;
 
         AddFixedPoint(&CameraFixedPoints, test::PathPoint(*cameraPath, 1), 12.0f);
@@ -342,7 +354,8 @@ TEST_F(ChoreographyFileTest, AWholeSceneReadsBackToTheSameBytes) {
     ASSERT_NE(a->actionScript->nextRow, nullptr);
     EXPECT_EQ(a->actionScript->nextRow->length, 8);
     ASSERT_NE(a->dynamics, nullptr);
-    EXPECT_EQ(a->dynamics->bouncePercent, 33.0f);
+    EXPECT_FLOAT_EQ(a->dynamics->bounce, 0.33f);
+    EXPECT_EQ(a->dynamics->mass, 2.5f);
     EXPECT_EQ(rotoscopes[0].offsetX, -4);
     EXPECT_EQ(rotoscopes[0].playMode, 2);
     EXPECT_TRUE(rotoscopes[6].fileName.Equals(Stored("cam.tga")));

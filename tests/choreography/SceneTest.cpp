@@ -9,6 +9,7 @@
 #include "action/Spine.h"
 #include "choreography/ActionEntry.h"
 #include "choreography/Choreography.h"
+#include "choreography/Dynamics.h"
 #include "choreography/FixedPoints.h"
 #include "choreography/Light.h"
 #include "choreography/Path.h"
@@ -128,6 +129,14 @@ TEST_F(SceneTest, TheSceneIsAsLongAsItsLongestRowOrLatestKey) {
     entry->flags = kActionOverlap;
     figure->actionScript = entry;
     EXPECT_EQ(ComputeChoreographyLength(), 56.0f);
+
+    // A simulated body keyed to frame 90: an edit must not cut its motion off.
+    figure->dynamics = new DynamicsRecord;
+    figure->dynamics->rigidSet = CreateChannelSet(kRigidSetName, kRigidChannelCount,
+                                                  kChannelKindRigid, nullptr);
+    ASSERT_NE(figure->dynamics->rigidSet, nullptr);
+    ASSERT_TRUE(SetChannelKey(figure->dynamics->rigidSet, 0, 90.0f, 10.0f));
+    EXPECT_EQ(ComputeChoreographyLength(), 90.0f);
 }
 
 TEST_F(SceneTest, ClearingTheSceneEmptiesItsListsAndSelection) {

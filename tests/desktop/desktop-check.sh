@@ -1658,6 +1658,195 @@ check_movie_render() {
     wait_until "Ctrl+F4 closes the scene" pixel_is "$((frame_x + 600))" "$((frame_y + 400))" "$workspace"
 }
 
+# Opens the stored file with Ctrl+O and waits for the frame's title.
+open_scene_file() {
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_until "the file opens titled $2" title_is "$frame" "$2"
+}
+
+# Types the text into the button bar's field (1 the frame, 2 the render range's end).
+type_in_bar_field() {
+    local field
+    field=$(bar_field_point "$1")
+    [[ -n "$field" ]] || fail "no field $1 on the button bar"
+    # shellcheck disable=SC2086
+    xdotool mousemove $field click 1
+    xdotool key End BackSpace BackSpace BackSpace
+    xdotool type "$2"
+    xdotool key Return
+}
+
+# Whether the workspace shows the same picture twice, half a second apart: no run is
+# stepping through frames.
+workspace_settled() {
+    save_workspace "$scratch/settling.png"
+    sleep 0.5
+    workspace_is "$scratch/settling.png"
+}
+
+# How many pixels of the workspace are pure green, counted at once, for looks in quick
+# succession.
+green_count() {
+    import -window root -crop "$(workspace_crop)" "$scratch/green.png" 2>/dev/null
+    convert "$scratch/green.png" -fill black +opaque "#00FF00" -fill white -opaque "#00FF00" \
+        -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null || echo 0
+}
+
+# Watches the workspace while a simulation runs: once more of it than the number of pixels
+# is pure green, a shot is taken and Esc pressed, and pressed again while the frames still
+# change (on a busy machine a key can come while the window takes the keyboard back). Ends
+# after the number of looks.
+press_escape_at_marks() {
+    local base=$1 looks=$2 i
+    for ((i = 0; i < looks; ++i)); do
+        if (($(green_count) > base)); then
+            import -window root "$shots/simulating-with-marks.png" 2>/dev/null || true
+            touch "$scratch/marks-seen"
+            for ((i = 0; i < 5; ++i)); do
+                xdotool key Escape
+                workspace_settled && return 0
+            done
+            return 0
+        fi
+    done
+}
+
+# The first crate's keys in the saved sample of rigid bodies: the count of its first channel.
+first_rigid_key_count() {
+    awk '/^Rigid Channel$/ { found = NR } found && NR == found + 3 { print; exit }' "$1"
+}
+
+rigid_keys_are() {
+    [[ "$(first_rigid_key_count "$1")" == "$2" ]]
+}
+
+# The sample of rigid bodies as a new user tries it: drop.cho opened and its stored fall
+# stepped with keypad +; Edit > Dynamics... on the first crate, its Bounce made 90 and
+# Simulate: the view steps frame by frame with green marks where the crates meet the floor and
+# each other, and Esc stops it with the frames so far keyed; Simulate again to the end, the
+# frame scrubbed, frames 1 to 60 rendered, the scene saved, and opened again with its motion.
+check_dynamics() {
+    step "the rigid-body sample: stepped, simulated, stopped, simulated again, rendered, saved"
+    local samples="$scratch/$pass/samples"
+    local stored="C:${samples//\//\\}"
+    local targa="$samples/Targa"
+    cp -r "$top/samples/drop.cho" "$top/samples/Crate" "$top/samples/Floor" "$samples/"
+    rm -f "$targa"/drop*.tga
+    open_scene_file "$stored\\drop.cho" "Zentor - [DIRECTION: [Camera] drop]"
+    wait_until "the crates and the floor are drawn" colour_shown "#00FFFF" 200
+    sleep 0.5
+    shot "drop"
+    save_workspace "$scratch/drop-1.png"
+    local base_green
+    base_green=$(green_count)
+    click_status_bar
+    local i
+    for i in $(seq 1 20); do
+        xdotool key KP_Add
+        sleep 0.1
+    done
+    wait_until "keypad + steps through the stored fall" workspace_differs_from "$scratch/drop-1.png"
+    sleep 0.5
+    shot "drop-frame-21"
+    save_workspace "$scratch/drop-21.png"
+
+    local dialog
+    xdotool key alt+e
+    sleep 0.5
+    xdotool key y
+    wait_until "Edit > Dynamics... opens its dialog" window_shown "Dynamics"
+    dialog=$(windows_named "Dynamics")
+    # The floor first, the scene's first figure; Down chooses the first crate, 1 to End.
+    wait_until "the dialog has the keyboard" focused "$dialog"
+    xdotool key Down
+    sleep 0.5
+    # "&Bounce:" at (118, 112), 40 x 12.
+    click_in_dialog "$dialog" 236 138 118
+    xdotool key End BackSpace BackSpace BackSpace BackSpace
+    xdotool type 90
+    xdotool key Tab
+    sleep 0.3
+    shot "dynamics-dialog"
+    # "&Simulate" at (180, 26), 48 x 14, in a dialog 236 units wide. The marks are watched for
+    # while the run goes on, and Esc pressed when they show.
+    rm -f "$scratch/marks-seen"
+    press_escape_at_marks "$((base_green + 12))" 400 &
+    local watcher=$!
+    click_in_dialog "$dialog" 236 204 33
+    wait_until "Simulate closes the dialog" window_gone "Dynamics"
+    wait "$watcher" || true
+    [[ -e "$scratch/marks-seen" ]] || fail "no green marks showed where the crates meet"
+    wait_until "Esc stops the run" workspace_settled
+    shot "simulation-stopped"
+    click_status_bar
+    xdotool key ctrl+s
+    wait_until "Ctrl+S writes the stopped run" bash -c "grep -q '^22.5 90$' '$samples/drop.cho'"
+    local stopped
+    stopped=$(first_rigid_key_count "$samples/drop.cho")
+    ((stopped > 0 && stopped < 90)) || fail "Esc did not stop the run with frames keyed ($stopped keys)"
+
+    xdotool key alt+e
+    sleep 0.5
+    xdotool key y
+    wait_until "Edit > Dynamics... opens again" window_shown "Dynamics"
+    dialog=$(windows_named "Dynamics")
+    wait_until "the dialog has the keyboard again" focused "$dialog"
+    click_in_dialog "$dialog" 236 204 33
+    wait_until "Simulate closes the dialog again" window_gone "Dynamics"
+    wait_until "the run ends" workspace_settled
+    click_status_bar
+    xdotool key ctrl+s
+    wait_until "the whole run is keyed and saved" rigid_keys_are "$samples/drop.cho" 90
+    for i in 1 2 3 4 5; do
+        xdotool key minus
+        sleep 0.1
+    done
+    sleep 0.5
+    shot "simulated-frame-16"
+    save_workspace "$scratch/simulated-16.png"
+
+    step "frames 1 to 60 of the simulated scene rendered"
+    type_in_bar_field 2 60
+    click_status_bar
+    xdotool key grave
+    sleep 0.3
+    # Away from the middle, where the Tools panel may float.
+    read_frame_geometry
+    xdotool mousemove "$((frame_x + 200))" "$((frame_y + 200))" click 1
+    wait_until "the render window opens" render_window_shown
+    shot "drop-rendering"
+    local deadline=$((SECONDS + 600))
+    until [[ -s "$targa/drop60.tga" ]] && render_window_gone; do
+        ((SECONDS < deadline)) || fail "frames 1 to 60 were not rendered"
+        sleep 1
+    done
+    [[ ! -e "$targa/drop61.tga" ]] || fail "the render went past frame 60"
+    convert "$targa/drop1.tga" "$shots/drop1.png" 2>/dev/null || true
+    convert "$targa/drop30.tga" "$shots/drop30.png" 2>/dev/null || true
+    convert "$targa/drop60.tga" "$shots/drop60.png" 2>/dev/null || true
+    shot "drop-rendered"
+
+    step "the simulated scene saved and opened again"
+    click_status_bar
+    xdotool key ctrl+s
+    wait_until "Ctrl+S keeps the range rendered" bash -c "sed -n 2p '$samples/drop.cho' | grep -q '^90 1 60 1$'"
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the scene" title_is "$frame" "Zentor"
+    open_scene_file "$stored\\drop.cho" "Zentor - [DIRECTION: [Camera] drop]"
+    wait_until "the crates are drawn again" colour_shown "#00FFFF" 200
+    type_in_bar_field 1 16
+    wait_until "the reopened scene shows the simulated frame 16" workspace_is "$scratch/simulated-16.png"
+    shot "reopened-frame-16"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the reopened scene" title_is "$frame" "Zentor"
+}
+
 # A key pressed at once after the dialog above has gone can be lost before the keyboard is
 # Global Preferences' again.
 close_global_preferences() {
@@ -2243,6 +2432,7 @@ check_channel_editor
 check_material_window
 check_direction_commands
 check_attribute_panel
+check_dynamics
 check_movie_render
 step "exit with Alt+F4"
 exit_with_alt_f4
