@@ -246,15 +246,20 @@ bool ParticleEmitter::BounceOffScene(TraceContext& context, Particle& p, float d
     if (dir.Normalize() == 0.0f)
         return false; // at rest: it meets nothing
     const Vector3 offset = Times(dir, p.radius);
-    const Vector3 origin = Plus(p.position, offset);
-    const float reach = dt * p.speed;
+    // From one unit behind the front, where the search takes nothing nearer than a unit for
+    // the surface the ray starts on: a floor less than a unit before the front is met, not
+    // passed. The surface the front rests on after a bounce lies a unit away, and is left.
+    const Vector3 origin = Plus(p.position, Times(dir, p.radius - kSelfHitDistance));
+    const float reach = dt * p.speed + kSelfHitDistance;
+    const float nearest = kSelfHitDistance * (1.0f + 1e-3f) + 1e-3f * reach;
     Vector3 point;
     Vector3 normal;
     const bool met = RunWithMemoryRecovery(false, [&] {
         TraceScope tracing(context);
         RayHit hit;
         // The search's maximum only stops it opening boxes beyond; a hit can lie farther.
-        if (!FindHits(context, origin, dir, hit, reach, false) || !(hit.distance <= reach))
+        if (!FindHits(context, origin, dir, hit, reach, false) || !(hit.distance <= reach) ||
+            !(hit.distance > nearest))
             return false;
         point = hit.point;
         hit.object->SurfaceNormal(hit, normal);

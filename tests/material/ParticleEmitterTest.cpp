@@ -335,6 +335,13 @@ TEST_F(BounceTest, AFloorWithinAStepTurnsTheParticleBackAtNinetyNinePercent) {
     EXPECT_NEAR(p->position.z, 2.0f, 1e-4f) << "the hit less the offset to the front";
     EXPECT_NEAR(p->position.x, 50.0f, 1e-4f);
 
+    // A front half a unit over the floor meets it, and one resting on it moving away does not.
+    Particle* near = Falling(2.5f, 300);
+    ASSERT_TRUE(emitter.BounceOffScene(context, *near, kThirtyFramesASecond));
+    EXPECT_NEAR(near->position.z, 2.0f, 1e-4f);
+    EXPECT_FALSE(emitter.BounceOffScene(context, *near, kThirtyFramesASecond));
+    EXPECT_GT(near->velocity.z, 0.0f);
+
     Particle* far = Falling(13, 300);
     EXPECT_FALSE(emitter.BounceOffScene(context, *far, kThirtyFramesASecond))
         << "11 away is beyond dt x speed";
