@@ -528,20 +528,23 @@ SurfaceValues PlainSurface(float blue, float green, float red, float ambiance) {
     return v;
 }
 
-// A figure of one segment, the model, curved and wearing the material of the surface.
-bool WriteOneModelFigure(const String& model, const String& figureName, const char* material,
-                         const SurfaceValues& surface) {
+// A figure of one segment, the model, curved and wearing the layers, which it takes.
+bool WriteOneModelFigure(const String& model, const String& figureName, MaterialLayer* layers) {
     auto* figure = new Figure(nullptr, figureName);
-    if (figure == nullptr || figure->editState == nullptr)
+    if (figure == nullptr || figure->editState == nullptr) {
+        FreeLayerList(layers);
         return false;
+    }
     figure->topFigure = figure;
     figure->editState->selected = nullptr;
-    if (!AddSegment(figure, model))
+    if (!AddSegment(figure, model)) {
+        FreeLayerList(layers);
         return false;
+    }
     Segment* segment = figure->editState->selected;
     segment->displayMode = kDisplayCurved;
     FreeLayerList(segment->layers);
-    segment->layers = FindOrLoadMaterialNamed(material, &surface, 1.0f);
+    segment->layers = layers;
     if (segment->layers == nullptr ||
         !ReadSegmentModelHeader(segment->fileName, &segment->boundsMin, &segment->boundsMax))
         return false;
@@ -550,6 +553,12 @@ bool WriteOneModelFigure(const String& model, const String& figureName, const ch
     Figure* list = figure;
     FreeSceneFigures(&list);
     return saved;
+}
+
+// The same, wearing the material of the surface.
+bool WriteOneModelFigure(const String& model, const String& figureName, const char* material,
+                         const SurfaceValues& surface) {
+    return WriteOneModelFigure(model, figureName, FindOrLoadMaterialNamed(material, &surface, 1.0f));
 }
 
 // A set of one "Ease" channel on the path, named after its owner.
@@ -619,6 +628,13 @@ bool WriteFloor(const fs::path& folder, const String& figureName) {
 }
 
 constexpr std::int16_t kDropFrames = 90;
+constexpr const char* kFountainMaterial = "fountain.mat";
+constexpr float kNozzleWidth = 60.0f;
+constexpr float kNozzleHeight = 100.0f;
+constexpr Vector3 kFountainCamera{0.0f, 160.0f, -400.0f};
+constexpr int kParticleVelocity = 2;
+constexpr int kParticleMinimumRadius = 7;
+constexpr int kParticleMaximumRadius = 8;
 constexpr Vector3 kDropCamera{0.0f, 1200.0f, -5200.0f};
 
 struct DroppedCrate {
@@ -712,6 +728,91 @@ bool SimulateDropScene(const fs::path& folder) {
     return false;
 }
 
+// The fountain's particle material, written with the channel-set writer: faster than the
+// defaults and of smaller blobs, one particle a step at 30 frames a second, 20 at the most.
+bool WriteFountainMaterial(const fs::path& file) {
+    ChannelSet* set = CreateChannelSet("PARTICLE", kParticleChannelCount, kChannelKindPattern,
+                                       ParticleDefaults);
+    bool written = set != nullptr && SetChannelKey(set, kParticleVelocity, 1.0f, 150.0f) &&
+                   SetChannelKey(set, kParticleMinimumRadius, 1.0f, 6.0f) &&
+                   SetChannelKey(set, kParticleMaximumRadius, 1.0f, 14.0f);
+    if (written) {
+        SafeFileWriter out = OpenProjectWriter(Stored(file).CStr());
+        written = out.IsOpen();
+        if (written) {
+            CLocalePrint(out.Stream(), "IMAT %d %d %d %d %d %d", 1, 0, 1, 0, 0, 0);
+            WriteNewline(out.Stream());
+            CLocalePrint(out.Stream(), "%d", kParticleMaterialKind);
+            WriteNewline(out.Stream());
+            CLocalePrint(out.Stream(), "%d", 0);
+            WriteNewline(out.Stream());
+            written = WriteChannelSet(out.Stream(), set) && out.Commit();
+        }
+    }
+    FreeChannelSet(&set, PoolFree);
+    return written;
+}
+
+// A figure of one segment, the nozzle: a single flat patch, so that the one particle a step
+// asks for is its whole share, of grey metal, wearing the fountain's particles.
+bool WriteFountain(const fs::path& folder, const String& figureName) {
+    const fs::path material = folder / kFountainMaterial;
+    const String model = Stored(folder / "nozzle.seg");
+    if (!WriteFountainMaterial(material) || !WriteFloorModel(model, kNozzleWidth, 1))
+        return false;
+    static const SurfaceValues metal = PlainSurface(0.45f, 0.45f, 0.45f, 0.4f);
+    MaterialLayer* layers = FindOrLoadMaterialNamed("nozzle", &metal, 1.0f);
+    if (layers == nullptr)
+        return false;
+    layers->next = FindOrLoadMaterial(Stored(material), nullptr, 1.0f);
+    if (layers->next == nullptr || layers->next->material == nullptr ||
+        layers->next->material->Kind() != kParticleMaterialKind) {
+        FreeLayerList(layers);
+        return false;
+    }
+    return WriteOneModelFigure(model, figureName, layers);
+}
+
+// The nozzle over the floor sending particles down onto it, which bounce up again; seen from
+// the front, lit by a sun from above.
+bool WriteFountainScene(const fs::path& folder, const String& fountainName,
+                        const String& floorName) {
+    if (!BeginScene(folder / kFountainChoreography, kFountainCamera, kWalkFrames,
+                    "Targa:fountain.tga"))
+        return false;
+    ChoreographyRecord& scene = *GetChoreography();
+    Path* eye = AddPath(scene, "eye", {kFountainCamera});
+    Path* aim = AddPath(scene, "aim", {{0, 45, 0}});
+    Path* sunPath = AddPath(scene, "sun", {{-700, 1500, -900}});
+    Path* spout = AddPath(scene, "spout", {{0, kNozzleHeight, 0}});
+    if (eye == nullptr || aim == nullptr || sunPath == nullptr || spout == nullptr)
+        return false;
+    scene.Camera->path = eye;
+    scene.CameraTarget->path = aim;
+    if (!SetChannelKey(scene.Camera, kCameraRed, 1.0f, 50.0f) ||
+        !SetChannelKey(scene.Camera, kCameraGreen, 1.0f, 80.0f) ||
+        !SetChannelKey(scene.Camera, kCameraBlue, 1.0f, 120.0f) ||
+        !SetChannelKey(scene.Camera, kCameraAmbiance, 1.0f, 25.0f))
+        return false;
+    LightRecord* sun = CreateLight("sunlight");
+    if (sun == nullptr)
+        return false;
+    sun->channels->path = sunPath;
+    sun->targetChannels =
+        CreateChannelSet("suntarget", kTargetChannelCount, kChannelKindTarget, TargetDefaults);
+    if (sun->targetChannels == nullptr || !SetChannelKey(sun->channels, kLightType, 1.0f, 0.0f))
+        return false;
+    if (AddSceneFigure(scene, floorName, nullptr, kTrackNormal) == nullptr ||
+        AddSceneFigure(scene, fountainName, spout, kTrackNormal) == nullptr)
+        return false;
+    OutputSizeMode = 2;
+    RenderWidth = 320;
+    RenderHeight = 240;
+    PixelAspect = 1.0f;
+    TemplateSettings rotoscopes[kRotoscopeRecords];
+    return SaveScene(rotoscopes);
+}
+
 } // namespace
 
 bool WriteSampleProjects(const std::string& folder) {
@@ -733,11 +834,18 @@ bool WriteSampleProjects(const std::string& folder) {
     fs::create_directories(floorFolder, error);
     if (error)
         return false;
+    const fs::path fountainFolder = top / kFountainFolder;
+    fs::create_directories(fountainFolder, error);
+    if (error)
+        return false;
     const String crateName = Stored(crateFolder / "crate.fig");
     const String floorName = Stored(floorFolder / "floor.fig");
+    const String fountainName = Stored(fountainFolder / "fountain.fig");
     return WriteSphere(top / "models" / kPreviewSphere) && WriteFigure(figureFolder, figureName) &&
            WriteStride(figureName, actionName, passingName) &&
            WriteScene(top, figureName, actionName) && WriteCrate(crateFolder, crateName) &&
            WriteStage(top, crateName) && WriteFloor(floorFolder, floorName) &&
-           WriteDropScene(top, crateName, floorName) && SimulateDropScene(top);
+           WriteDropScene(top, crateName, floorName) && SimulateDropScene(top) &&
+           WriteFountain(fountainFolder, fountainName) &&
+           WriteFountainScene(top, fountainName, floorName);
 }
