@@ -1847,6 +1847,54 @@ check_dynamics() {
     wait_until "Ctrl+F4 closes the reopened scene" title_is "$frame" "Zentor"
 }
 
+# The particle sample: fountain.cho opened in the camera's view and rendered over its frames
+# 1 to 30 as the sample scene's check left the render settings (Photo, with shadows): the
+# blobs leave the nozzle, fall onto the floor and bounce, black in frame 20 and not yet there in
+# frame 1; at frame 20 the view draws the particles as red dots. Names of frames keep to eight
+# letters: fountai1.tga, founta20.tga.
+check_particles() {
+    step "the particle sample rendered over its frames, and its particles drawn at frame 20"
+    local samples="$scratch/$pass/samples"
+    local stored="C:${samples//\//\\}"
+    local targa="$samples/Targa"
+    cp -r "$top/samples/fountain.cho" "$top/samples/Fountain" "$top/samples/Floor" "$samples/"
+    rm -f "$targa"/fountai*.tga "$targa"/founta*.tga
+    open_scene_file "$stored\\fountain.cho" "Zentor - [DIRECTION: [Camera] fountain]"
+    wait_until "the floor and the nozzle are drawn" colour_shown "#00FFFF" 200
+    sleep 0.5
+    shot "fountain"
+    click_status_bar
+    xdotool key grave
+    sleep 0.3
+    read_frame_geometry
+    xdotool mousemove "$((frame_x + 200))" "$((frame_y + 200))" click 1
+    wait_until "the render window opens" render_window_shown
+    shot "fountain-rendering"
+    local deadline=$((SECONDS + 600))
+    until [[ -s "$targa/founta30.tga" ]] && render_window_gone; do
+        ((SECONDS < deadline)) || fail "frames 1 to 30 of the fountain were not rendered"
+        sleep 1
+    done
+    local frame_file
+    for frame_file in fountai1 founta10 founta20 founta30; do
+        convert "$targa/$frame_file.tga" "$shots/$frame_file.png" 2>/dev/null || true
+    done
+    local blobs_first blobs_twenty
+    blobs_first=$(pixels_where "$targa/fountai1.tga" "r < 12 && g < 12 && b < 12")
+    blobs_twenty=$(pixels_where "$targa/founta20.tga" "r < 12 && g < 12 && b < 12")
+    ((blobs_first < 20)) || fail "frame 1 shows blobs before any step ($blobs_first black pixels)"
+    ((blobs_twenty > 300)) || fail "frame 20 shows no blobs ($blobs_twenty black pixels)"
+    shot "fountain-rendered"
+
+    type_in_bar_field 1 20
+    wait_until "at frame 20 the view draws the particles as red dots" colour_shown "#FF0000" 60
+    sleep 0.5
+    shot "fountain-frame-20"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the fountain" title_is "$frame" "Zentor"
+}
+
 # A key pressed at once after the dialog above has gone can be lost before the keyboard is
 # Global Preferences' again.
 close_global_preferences() {
@@ -2433,6 +2481,7 @@ check_material_window
 check_direction_commands
 check_attribute_panel
 check_dynamics
+check_particles
 check_movie_render
 step "exit with Alt+F4"
 exit_with_alt_f4
