@@ -627,6 +627,32 @@ bool WriteFloor(const fs::path& folder, const String& figureName) {
            WriteOneModelFigure(model, figureName, "floor", boards);
 }
 
+// The camera on a path of its own at its place, aimed along another at the point, its
+// background (red, green, blue) and ambiance keyed at frame 1, and a sun on a path with a
+// target: the paths "eye", "aim" and "sun" of the scene.
+bool SetUpCameraAndSun(ChoreographyRecord& scene, const Vector3& camera, const Vector3& point,
+                       const Vector3& sunPlace, const Vector3& background, float ambiance) {
+    Path* eye = AddPath(scene, "eye", {camera});
+    Path* aim = AddPath(scene, "aim", {point});
+    Path* sunPath = AddPath(scene, "sun", {sunPlace});
+    if (eye == nullptr || aim == nullptr || sunPath == nullptr)
+        return false;
+    scene.Camera->path = eye;
+    scene.CameraTarget->path = aim;
+    if (!SetChannelKey(scene.Camera, kCameraRed, 1.0f, background.x) ||
+        !SetChannelKey(scene.Camera, kCameraGreen, 1.0f, background.y) ||
+        !SetChannelKey(scene.Camera, kCameraBlue, 1.0f, background.z) ||
+        !SetChannelKey(scene.Camera, kCameraAmbiance, 1.0f, ambiance))
+        return false;
+    LightRecord* sun = CreateLight("sunlight");
+    if (sun == nullptr)
+        return false;
+    sun->channels->path = sunPath;
+    sun->targetChannels =
+        CreateChannelSet("suntarget", kTargetChannelCount, kChannelKindTarget, TargetDefaults);
+    return sun->targetChannels != nullptr && SetChannelKey(sun->channels, kLightType, 1.0f, 0.0f);
+}
+
 constexpr std::int16_t kDropFrames = 90;
 constexpr const char* kFountainMaterial = "fountain.mat";
 constexpr float kNozzleWidth = 60.0f;
@@ -660,25 +686,8 @@ bool WriteDropScene(const fs::path& folder, const String& crateName, const Strin
     if (!BeginScene(folder / kDropChoreography, kDropCamera, kDropFrames, "Targa:drop.tga"))
         return false;
     ChoreographyRecord& scene = *GetChoreography();
-    Path* eye = AddPath(scene, "eye", {kDropCamera});
-    Path* aim = AddPath(scene, "aim", {{0, 450, 0}});
-    Path* sunPath = AddPath(scene, "sun", {{-1800, 3500, -2600}});
-    if (eye == nullptr || aim == nullptr || sunPath == nullptr)
-        return false;
-    scene.Camera->path = eye;
-    scene.CameraTarget->path = aim;
-    if (!SetChannelKey(scene.Camera, kCameraRed, 1.0f, 60.0f) ||
-        !SetChannelKey(scene.Camera, kCameraGreen, 1.0f, 70.0f) ||
-        !SetChannelKey(scene.Camera, kCameraBlue, 1.0f, 90.0f) ||
-        !SetChannelKey(scene.Camera, kCameraAmbiance, 1.0f, 20.0f))
-        return false;
-    LightRecord* sun = CreateLight("sunlight");
-    if (sun == nullptr)
-        return false;
-    sun->channels->path = sunPath;
-    sun->targetChannels =
-        CreateChannelSet("suntarget", kTargetChannelCount, kChannelKindTarget, TargetDefaults);
-    if (sun->targetChannels == nullptr || !SetChannelKey(sun->channels, kLightType, 1.0f, 0.0f))
+    if (!SetUpCameraAndSun(scene, kDropCamera, {0, 450, 0}, {-1800, 3500, -2600}, {60, 70, 90},
+                           20.0f))
         return false;
 
     if (AddSceneFigure(scene, floorName, nullptr, kTrackNormal) == nullptr)
@@ -781,26 +790,11 @@ bool WriteFountainScene(const fs::path& folder, const String& fountainName,
                     "Targa:fountain.tga"))
         return false;
     ChoreographyRecord& scene = *GetChoreography();
-    Path* eye = AddPath(scene, "eye", {kFountainCamera});
-    Path* aim = AddPath(scene, "aim", {{0, 45, 0}});
-    Path* sunPath = AddPath(scene, "sun", {{-700, 1500, -900}});
+    if (!SetUpCameraAndSun(scene, kFountainCamera, {0, 45, 0}, {-700, 1500, -900}, {50, 80, 120},
+                           25.0f))
+        return false;
     Path* spout = AddPath(scene, "spout", {{0, kNozzleHeight, 0}});
-    if (eye == nullptr || aim == nullptr || sunPath == nullptr || spout == nullptr)
-        return false;
-    scene.Camera->path = eye;
-    scene.CameraTarget->path = aim;
-    if (!SetChannelKey(scene.Camera, kCameraRed, 1.0f, 50.0f) ||
-        !SetChannelKey(scene.Camera, kCameraGreen, 1.0f, 80.0f) ||
-        !SetChannelKey(scene.Camera, kCameraBlue, 1.0f, 120.0f) ||
-        !SetChannelKey(scene.Camera, kCameraAmbiance, 1.0f, 25.0f))
-        return false;
-    LightRecord* sun = CreateLight("sunlight");
-    if (sun == nullptr)
-        return false;
-    sun->channels->path = sunPath;
-    sun->targetChannels =
-        CreateChannelSet("suntarget", kTargetChannelCount, kChannelKindTarget, TargetDefaults);
-    if (sun->targetChannels == nullptr || !SetChannelKey(sun->channels, kLightType, 1.0f, 0.0f))
+    if (spout == nullptr)
         return false;
     if (AddSceneFigure(scene, floorName, nullptr, kTrackNormal) == nullptr ||
         AddSceneFigure(scene, fountainName, spout, kTrackNormal) == nullptr)

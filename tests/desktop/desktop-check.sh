@@ -1730,6 +1730,25 @@ rigid_keys_are() {
 # Simulate: the view steps frame by frame with green marks where the crates meet the floor and
 # each other, and Esc stops it with the frames so far keyed; Simulate again to the end, the
 # frame scrubbed, frames 1 to 60 rendered, the scene saved, and opened again with its motion.
+# The Render tool (`) and a click in the view render the scene's range; done once its last
+# frame (the file) is written and the render window has gone. The screenshot's name, and what
+# fails when it takes too long.
+render_range() {
+    click_status_bar
+    xdotool key grave
+    sleep 0.3
+    # Away from the middle, where the Tools panel may float.
+    read_frame_geometry
+    xdotool mousemove "$((frame_x + 200))" "$((frame_y + 200))" click 1
+    wait_until "the render window opens" render_window_shown
+    shot "$2"
+    local deadline=$((SECONDS + 600))
+    until [[ -s "$1" ]] && render_window_gone; do
+        ((SECONDS < deadline)) || fail "$3"
+        sleep 1
+    done
+}
+
 check_dynamics() {
     step "the rigid-body sample: stepped, simulated, stopped, simulated again, rendered, saved"
     local samples="$scratch/$pass/samples"
@@ -1812,19 +1831,7 @@ check_dynamics() {
 
     step "frames 1 to 60 of the simulated scene rendered"
     type_in_bar_field 2 60
-    click_status_bar
-    xdotool key grave
-    sleep 0.3
-    # Away from the middle, where the Tools panel may float.
-    read_frame_geometry
-    xdotool mousemove "$((frame_x + 200))" "$((frame_y + 200))" click 1
-    wait_until "the render window opens" render_window_shown
-    shot "drop-rendering"
-    local deadline=$((SECONDS + 600))
-    until [[ -s "$targa/drop60.tga" ]] && render_window_gone; do
-        ((SECONDS < deadline)) || fail "frames 1 to 60 were not rendered"
-        sleep 1
-    done
+    render_range "$targa/drop60.tga" "drop-rendering" "frames 1 to 60 were not rendered"
     [[ ! -e "$targa/drop61.tga" ]] || fail "the render went past frame 60"
     convert "$targa/drop1.tga" "$shots/drop1.png" 2>/dev/null || true
     convert "$targa/drop30.tga" "$shots/drop30.png" 2>/dev/null || true
@@ -1863,18 +1870,8 @@ check_particles() {
     wait_until "the floor and the nozzle are drawn" colour_shown "#00FFFF" 200
     sleep 0.5
     shot "fountain"
-    click_status_bar
-    xdotool key grave
-    sleep 0.3
-    read_frame_geometry
-    xdotool mousemove "$((frame_x + 200))" "$((frame_y + 200))" click 1
-    wait_until "the render window opens" render_window_shown
-    shot "fountain-rendering"
-    local deadline=$((SECONDS + 600))
-    until [[ -s "$targa/founta30.tga" ]] && render_window_gone; do
-        ((SECONDS < deadline)) || fail "frames 1 to 30 of the fountain were not rendered"
-        sleep 1
-    done
+    render_range "$targa/founta30.tga" "fountain-rendering" \
+        "frames 1 to 30 of the fountain were not rendered"
     local frame_file
     for frame_file in fountai1 founta10 founta20 founta30; do
         convert "$targa/$frame_file.tga" "$shots/$frame_file.png" 2>/dev/null || true
