@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -234,6 +235,54 @@ TEST_F(BlobTest, AThousandFramesOfAttachingKeepTheMainPoolFlat) {
     }
     EXPECT_EQ(test::PoolBytesInUse(MainPool), used);
     EXPECT_EQ(RenderTreeRoot()->nextSibling, nullptr);
+}
+
+// Threads tracing one emitter at once, each with its own context, find what one finds alone:
+// the particles are only read, and each blob's normal stays in its own search's context.
+TEST_F(BlobTest, ThreadsTracingTheParticlesAtOnceFindWhatOneFinds) {
+    std::mt19937 random(4);
+    std::uniform_real_distribution<float> cloud(-60.0f, 60.0f);
+    for (int i = 0; i < 60; ++i)
+        Add({cloud(random), cloud(random), cloud(random)}, 12);
+    Attach();
+    constexpr int kSide = 48;
+    struct Found {
+        float distance = kNoHit;
+        Vector3 normal;
+    };
+    const auto trace = [](TraceContext& own, int row, std::vector<Found>& out) {
+        TraceScope tracing(own);
+        for (int x = 0; x < kSide; ++x) {
+            RayHit hit;
+            const Vector3 origin{static_cast<float>(x - kSide / 2) * 2.5f,
+                                 static_cast<float>(row - kSide / 2) * 2.5f, 200};
+            Found& f = out[static_cast<std::size_t>(row * kSide + x)];
+            if (FindHits(own, origin, kDown, hit, kNoHit, false)) {
+                f.distance = hit.distance;
+                hit.object->SurfaceNormal(hit, f.normal);
+            }
+        }
+    };
+    std::vector<Found> alone(kSide * kSide);
+    for (int row = 0; row < kSide; ++row)
+        trace(context, row, alone);
+    std::vector<Found> shared(kSide * kSide);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            TraceContext own;
+            for (int row = t; row < kSide; row += 4)
+                trace(own, row, shared);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    int hits = 0;
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(shared[i].distance, alone[i].distance) << i;
+        EXPECT_TRUE(VectorsEqual(shared[i].normal, alone[i].normal)) << i;
+        hits += alone[i].distance < kNoHit ? 1 : 0;
+    }
+    EXPECT_GT(hits, kSide * kSide / 4);
 }
 
 // ---- the same numbers as the whole hit list gives -----------------------------------------
