@@ -782,11 +782,26 @@ check_character_panels() {
 
 # Edit > Script... (Ctrl+L) in a scene without figures says so in a box; Enter closes it and
 # the direction window stays.
+# Presses the key until the condition holds, a few seconds between tries: a window that is
+# still drawing takes a key that comes meanwhile as the user's wish to stop the drawing.
+press_until() {
+    local message=$1 key=$2
+    shift 2
+    local deadline=$((SECONDS + kTimeout))
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "timed out: $message"
+        xdotool key "$key"
+        local settle=$((SECONDS + 4))
+        while ((SECONDS < settle)) && ! "$@"; do
+            sleep 0.2
+        done
+    done
+}
+
 check_script_without_figures() {
     step "Ctrl+L in a direction window without figures"
     open_direction_window
-    xdotool key ctrl+l
-    wait_until "Ctrl+L shows a message box" shown_at_least "Zentor" 2
+    press_until "Ctrl+L shows a message box" ctrl+l shown_at_least "Zentor" 2
     local box
     box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
     shot "no-figures"
