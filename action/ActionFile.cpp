@@ -718,7 +718,7 @@ bool WriteSegmentMorph(Segment* segment, std::FILE* file, const String& actionNa
     bool ok = true;
     // A file that could not be read is named again and left alone.
     if (const MuscleRecord* records = MuscleRecordsOf(actionName, segment)) {
-        const String target = InFolder(folder, "muscle", ActionSideName(actionName, ".mus"));
+        const String target = SegmentMotionFile(segment, actionName, "muscle", ".mus");
         WriteStoredName(file, target);
         ok = WriteMuscleChannels(target, records, frames, segment->boundsMin, segment->boundsMax);
     } else if (const String* unread = UnreadMuscleFile(actionName, segment)) {
@@ -727,7 +727,7 @@ bool WriteSegmentMorph(Segment* segment, std::FILE* file, const String& actionNa
         WriteLine(file, "%s", kNoMuscle);
     }
     if (const SpineSegmentRecord* spine = KeyedSpineOf(segment, actionName)) {
-        const String target = InFolder(folder, "spine", ActionSideName(actionName, ".spi"));
+        const String target = SegmentMotionFile(segment, actionName, "spine", ".spi");
         WriteStoredName(file, target);
         ok = WriteSpineChannels(target, SpineIdOf(segment, spine, actionName), spine->slots, frames,
                                 segment->boundsMin, segment->boundsMax) &&
@@ -738,6 +738,11 @@ bool WriteSegmentMorph(Segment* segment, std::FILE* file, const String& actionNa
         WriteLine(file, "%s", kNoSpine);
     }
     return ok;
+}
+
+String SegmentMotionFile(const Segment* segment, const String& actionName, const char* subfolder,
+                         const char* extension) {
+    return InFolder(SegmentFolder(segment), subfolder, ActionSideName(actionName, extension));
 }
 
 bool IsChannelSetEmpty(const ChannelSet* const* holder) {

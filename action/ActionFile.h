@@ -105,6 +105,10 @@ bool WriteActionSegments(Segment* tree, std::FILE* file, ActionEntry* entry, std
 // could not be read is named again and left alone.
 bool WriteSegmentMorph(Segment* segment, std::FILE* file, const String& actionName,
                        std::int16_t frames);
+// The muscle or spine file of the segment for the action: the action's base name with the
+// extension in the subfolder ("muscle" or "spine") beside the segment's model.
+String SegmentMotionFile(const Segment* segment, const String& actionName, const char* subfolder,
+                         const char* extension);
 // No set, a set that is not present, without channels or without a key.
 bool IsChannelSetEmpty(const ChannelSet* const* holder);
 // "0" for an empty set, else "2" and the set's record.
