@@ -786,7 +786,7 @@ void MuscleWindow::SaveMuscle() {
     ActionEntry* entry = actionState->actionEntry;
     SnoozeCursor();
     const bool written = WriteMuscleChannels(
-        SegmentMotionFile(segment, entry->actionFile, "muscle", ".mus"),
+        SegmentMotionFile(segment, entry->actionFile, MotionKind::kMuscle),
         segment->muscles->record->records, entry->actionFrames, segment->boundsMin,
         segment->boundsMax);
     WakeUpCursor();
@@ -826,6 +826,13 @@ void MuscleWindow::Revert() {
     else
         RemoveSegmentMuscles(entry->actionFile, segment);
     LoadActionStateChannels(figure, *actionState);
+    // The segment's motion as its file keeps it: the loaded action holds none for it now.
+    if (kind == kKindSpine)
+        ReadSpineChannels(SegmentMotionFile(segment, entry->actionFile, MotionKind::kSpine), segment,
+                          entry);
+    else
+        ReadMuscleChannels(SegmentMotionFile(segment, entry->actionFile, MotionKind::kMuscle),
+                           segment, entry);
     if (spineCell != nullptr)
         spineCell->point = nullptr;
     InvalidateModel();

@@ -304,7 +304,7 @@ void SpineWindow::SaveSpine() {
         return;
     SnoozeCursor();
     const bool written = WriteSpineChannels(
-        SegmentMotionFile(segment, entry->actionFile, "spine", ".spi"),
+        SegmentMotionFile(segment, entry->actionFile, MotionKind::kSpine),
         segment->spineSpline->first->id, record->slots, entry->actionFrames, segment->boundsMin,
         segment->boundsMax);
     WakeUpCursor();

@@ -4,8 +4,10 @@
 // and snapshot records, and saving the muscle motion.
 
 #include "action/ActionEditState.h"
+#include "action/ActionFile.h"
 #include "action/ChannelKinds.h"
 #include "action/ChannelSet.h"
+#include "action/LoadedAction.h"
 #include "action/Muscles.h"
 #include "action/Spine.h"
 #include "action/ui/ChannelWindow.h"
@@ -470,6 +472,60 @@ TEST_F(MuscleWindowTest, SavingTheMuscleWritesTheActionOnceThenItsMuscleFile) {
     Pump();
     EXPECT_TRUE(fs::exists(muscles)) << "beside the model, named after the action";
     EXPECT_EQ(head->dirty & kDirtyMuscles, 0u);
+
+    // Revert reads the segment's muscles from their file again.
+    Type(window, InfoPanelWindow(), muscle::kPositionFieldX, "11");
+    ASSERT_NE(RecordOf(7), nullptr);
+    EXPECT_FLOAT_EQ(ChannelValueAt(RecordOf(7)->translate, 0, 3.0f), 11.0f);
+    window->SendCommand(1958);
+    Pump();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Action: [wave] has Changed.\nAbandon Changes?"});
+    ASSERT_NE(RecordOf(7), nullptr);
+    EXPECT_FLOAT_EQ(ChannelValueAt(RecordOf(7)->translate, 0, 3.0f), 8.0f);
+
+    // The chest's model lies beside the head's: binding the action again gives it none of the
+    // head's muscles, though their file is named after the action alone.
+    window->SendCommand(muscle::kSkeletalViewTool);
+    Pump();
+    auto* again = dynamic_cast<SkeletalWindow*>(ActiveWindowObject());
+    ASSERT_NE(again, nullptr);
+    walker->rebindRequest = 1;
+    again->PrepareFrame(0, 1);
+    EXPECT_NE(head->muscles, nullptr);
+    EXPECT_EQ(Part(walker, "chest")->muscles, nullptr);
+}
+
+TEST_F(MuscleWindowTest, ModelsOfOneFolderKeepTheirOwnMuscleFiles) {
+    MuscleWindow* window = ToMuscle();
+    ASSERT_NE(window, nullptr);
+    Type(window, ButtonBarWindow(), muscle::kFrameField, "3");
+    Type(window, InfoPanelWindow(), muscle::kPointNumberField, "7");
+    Type(window, InfoPanelWindow(), muscle::kPositionFieldX, "5");
+    Segment* chest = Part(walker, "chest");
+    ControlPoint* point = FindControlPoint(*chest->baseSplines, 2);
+    ASSERT_NE(point, nullptr);
+    ASSERT_TRUE(SetMuscleTranslateKey(chest, 1, point, 9.0f, 3.0f, 0.0f, walker->actionScript));
+    window->SendCommand(action_window::kSaveActionCommand);
+    Pump();
+    // The chest comes first in the figure: it has the action's name, the head its own too.
+    const fs::path folder = scratch.path / "walker" / "muscle";
+    EXPECT_TRUE(fs::exists(folder / "wave.mus"));
+    EXPECT_TRUE(fs::exists(folder / "wave-head.mus"));
+    window->OnClose();
+    Pump();
+    UnbindFigureChannels(walker);
+    DetachFigureActionChannels(walker);
+    ClearLoadedActions();
+    ClearLoadedMuscles();
+    skeletal = Open(walker);
+    ASSERT_NE(skeletal, nullptr);
+    ASSERT_NE(RecordOf(7), nullptr) << "the head's own muscles";
+    EXPECT_FLOAT_EQ(ChannelValueAt(RecordOf(7)->translate, 0, 3.0f), 5.0f);
+    ASSERT_NE(chest->muscles, nullptr);
+    const MuscleRecord* record = chest->muscles->record->records;
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->pointId, 2);
+    EXPECT_EQ(record->next, nullptr) << "only the chest's";
 }
 
 TEST_F(MuscleWindowTest, TheSpineWindowMakesASpineAndBendsTheModel) {
