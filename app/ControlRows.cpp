@@ -12,7 +12,10 @@ const char* ControlClassOf(ControlKind kind) {
         return "COMBOBOX";
     case ControlKind::kStatic:
         return "STATIC";
+    case ControlKind::kScrollBar:
+        return "SCROLLBAR";
     case ControlKind::kFrame:
+    case ControlKind::kSystemButton:
         break;
     }
     return "BUTTON";

@@ -15,6 +15,9 @@ enum class ControlKind : std::uint8_t {
     kDropDown,
     kStatic,
     kFrame, // a group box
+    // A system button of the style's kind: push, check box, radio button, owner-drawn.
+    kSystemButton,
+    kScrollBar,
 };
 
 struct ControlRow {

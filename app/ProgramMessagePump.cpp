@@ -1,6 +1,7 @@
 #include "app/ProgramMessagePump.h"
 
 #include "base/MessagePump.h"
+#include "base/ViewState.h"
 #include "platform/Keyboard.h"
 #include "platform/Message.h"
 
@@ -46,8 +47,13 @@ bool PumpWaitingMessages() {
             return true;
         if (!IsForRenderWindow(message) && !IsPaint(message))
             continue;
-        win::TranslateMessage(&message);
-        win::DispatchMessage(&message);
+        {
+            // A view painted here must not leave its frame and matrices to the drawing or
+            // posing that pumps.
+            DrawingStateScope keep;
+            win::TranslateMessage(&message);
+            win::DispatchMessage(&message);
+        }
         // A paint that left its window invalid would be handed out again at once.
         if (message.message == win::WM_PAINT && message.hwnd != nullptr)
             win::ValidateRect(message.hwnd, nullptr);

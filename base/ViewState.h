@@ -46,6 +46,30 @@ void SetCurrentMatrix(const Matrix4x3& matrix);
 // CurrentMatrix becomes CurrentViewMatrix applied after the model matrix.
 void SetModelTransform(const Matrix4x3& model);
 
+// Keeps the frame and the drawing matrices of the view being drawn while other windows
+// paint in the middle of it (a long operation pumping their paints): each paint sets its
+// own, and the drawing goes on with what it had.
+class DrawingStateScope {
+public:
+    DrawingStateScope()
+        : frame(CurrentFrame), view(CurrentViewMatrix), current(CurrentMatrix),
+          modelView(ModelViewMatrix) {}
+    ~DrawingStateScope() {
+        CurrentFrame = frame;
+        CurrentViewMatrix = view;
+        CurrentMatrix = current;
+        ModelViewMatrix = modelView;
+    }
+    DrawingStateScope(const DrawingStateScope&) = delete;
+    DrawingStateScope& operator=(const DrawingStateScope&) = delete;
+
+private:
+    float frame;
+    Matrix4x3 view;
+    Matrix4x3 current;
+    Matrix4x3 modelView;
+};
+
 // A perspective view without an eye distance puts the eye this far away.
 inline constexpr float kDefaultEyeDistance = 10000.0f;
 // What a depth tile holds where nothing was drawn yet.

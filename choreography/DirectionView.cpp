@@ -159,8 +159,9 @@ void SetupDirectionView(ViewState& view, const ChoreographyRecord& record,
             Vector3 lightTarget;
             if (LightTargetAtFrame(*selectedLight, frame, record.Length, &lightTarget))
                 aim = lightTarget;
-            view.focalLength =
-                ChannelValueAt(selectedLight->channels, kLightFocal, frame) * kFocalScale;
+            // A Focal Length of 0 would leave the light's view without perspective.
+            view.focalLength = std::max(
+                ChannelValueAt(selectedLight->channels, kLightFocal, frame) * kFocalScale, 1.0f);
         }
         view.viewMatrix = LookAt(view, eye, aim);
         TransposeRotation(view.viewMatrix, view.inverseViewMatrix);

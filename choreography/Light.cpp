@@ -12,9 +12,7 @@
 
 LightRecord DefaultLight;
 
-namespace {
-
-bool HasLitExtension(const String& name) {
+bool IsModelLightName(const String& name) {
     const char* extension = name.FindExtension();
     if (extension == nullptr)
         return false;
@@ -24,6 +22,8 @@ bool HasLitExtension(const String& name) {
             return false;
     return true;
 }
+
+namespace {
 
 constexpr int kRedChannel = 1;
 constexpr int kGreenChannel = 2;
@@ -62,11 +62,11 @@ Vector3 ConeAngles(const Vector3& d) {
 
 bool IsPlaceholderLight(const LightRecord* light) {
     const ChannelSet* set = light->channels;
-    return set == nullptr || (set->path == nullptr && !HasLitExtension(set->name));
+    return set == nullptr || (set->path == nullptr && !IsModelLightName(set->name));
 }
 
 bool IsModelLight(const LightRecord* light) {
-    return light->channels != nullptr && HasLitExtension(light->channels->name);
+    return light->channels != nullptr && IsModelLightName(light->channels->name);
 }
 
 void UpdateLightForFrame(LightRecord* light, float frame, float length, const Vector3& viewTarget) {

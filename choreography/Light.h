@@ -76,6 +76,7 @@ bool IsPlaceholderLight(const LightRecord* light);
 // A light model drives the light: its set is named after a model file with the extension
 // "LIT".
 bool IsModelLight(const LightRecord* light);
+bool IsModelLightName(const String& name);
 // The light's per-frame fields from its two sets at the frame of a scene of that length: type
 // (the Type channel rounded), colour, position (a light model's stays where the model put it),
 // spot origin, direction (from the target, or from the view's target point given when the

@@ -128,7 +128,7 @@ TracedCamera PrepareTracedScene(ChoreographyRecord& record, const ViewState& vie
     if (view.viewNumber == kViewLight && selectedLight != nullptr) {
         camera.position = selectedLight->position;
         record.FocalDistance = static_cast<float>(view.clientWidth) * view.zoom *
-                               selectedLight->focalValue * kFocalPerClientPixel;
+                               std::max(selectedLight->focalValue, 1.0f) * kFocalPerClientPixel;
     }
     return camera;
 }

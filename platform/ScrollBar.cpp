@@ -26,7 +26,8 @@ QScrollBar* Bar(HWND window) {
     return ContentOf<QScrollBar>(window);
 }
 
-// The bar as the program last set it.
+// The bar as the program last set it; a thumb the user drags stays under the mouse until it
+// is let go.
 void Show(HWND window) {
     QScrollBar* bar = Bar(window);
     auto* state = StateOf<ScrollBarState>(window);
@@ -35,6 +36,8 @@ void Show(HWND window) {
     QSignalBlocker block(bar);
     bar->setRange(state->minimum, state->maximum);
     bar->setPageStep(std::max(1, (state->maximum - state->minimum) / 10));
+    if (bar->isSliderDown())
+        return;
     bar->setValue(state->position);
     bar->setSliderPosition(state->position);
 }
@@ -79,12 +82,14 @@ WORD CodeOf(int action) {
 QScrollBar* MakeBar(HWND window, DWORD style) {
     auto* bar = new QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal);
     bar->setTracking(false);
-    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [window, bar](int action) {
-        if (action == QAbstractSlider::SliderMove) {
-            TellFromLoop(window, {{SB_THUMBTRACK, bar->sliderPosition()}});
-            return;
-        }
-        if (action == QAbstractSlider::SliderNoAction)
+    // Without tracking the bar reports no action while its thumb is dragged, only the moves.
+    QObject::connect(bar, &QAbstractSlider::sliderMoved, bar, [window](int position) {
+        TellFromLoop(window, {{SB_THUMBTRACK, position}});
+    });
+    // The move the bar triggers as it is let go comes after the release's own messages: the
+    // moves and the release have told it already.
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [window](int action) {
+        if (action == QAbstractSlider::SliderMove || action == QAbstractSlider::SliderNoAction)
             return;
         TellFromLoop(window, {{CodeOf(action), 0}, {SB_ENDSCROLL, 0}});
     });

@@ -28,10 +28,12 @@
 #include "choreography/PathSelection.h"
 #include "choreography/SceneCommands.h"
 #include "choreography/ui/AddCharacterDialog.h"
+#include "choreography/ui/DirectionAttributes.h"
 #include "choreography/ui/DirectionChannel.h"
 #include "choreography/ui/DirectionControls.h"
 #include "choreography/ui/DirectionFiles.h"
 #include "choreography/ui/DirectionModes.h"
+#include "choreography/ui/DirectionPointFields.h"
 #include "choreography/ui/DirectionPanels.h"
 #include "choreography/ui/DirectionPrefsDialog.h"
 #include "choreography/ui/DirectionWindow.h"
@@ -136,8 +138,12 @@ int FitAfterLayout(Window* object, void*) {
 } // namespace
 
 void DirectionWindow::OnCommand(WinMessage* message) {
-    RunCommandMessage(message,
-                      [this](std::uint16_t command, std::uint16_t code) { RunCommand(command, code); });
+    RunCommandMessage(message, [this, message](std::uint16_t command, std::uint16_t code) {
+        // The Attributes panel's scroll bars need the whole message.
+        if (ToolMode != kToolModeHelp && RunAttributesCommand(this, message))
+            return;
+        RunCommand(command, code);
+    });
 }
 
 void DirectionWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
@@ -145,9 +151,15 @@ void DirectionWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
         ShowCommandHelp(command);
         return;
     }
-    if (!RunMenuCommand(command) && !RunToolCommand(command, code) &&
-        !RunSceneItemCommand(command))
-        RunInfoCommand(command, code);
+    if (RunMenuCommand(command) || RunToolCommand(command, code))
+        return;
+    if (RunSceneItemCommand(command)) {
+        // Items may have gone with their sets, or come onto the selected path.
+        RefreshItemList(this);
+        FollowSelectedPath(this);
+        return;
+    }
+    RunInfoCommand(command, code);
 }
 
 bool DirectionWindow::RunMenuCommand(std::uint16_t command) {
@@ -183,8 +195,10 @@ bool DirectionWindow::RunMenuCommand(std::uint16_t command) {
             MessageBoxById(kProductCaption, kTroubleSaving, kBoxInformation);
         return true;
     case kImportCommand:
-        if (ImportChoreography(this) == kImported)
+        if (ImportChoreography(this) == kImported) {
             RedrawDirectionWindows();
+            RefreshItemList(this);
+        }
         return true;
     case kExportCommand:
         ExportChoreography(this);
@@ -209,6 +223,7 @@ bool DirectionWindow::RunMenuCommand(std::uint16_t command) {
     case kDeleteCommand:
         DeletePathPoints(Scene());
         RedrawDirectionWindows();
+        RefreshPointFields();
         SetModified(true);
         return true;
     case kComplementPointCommand: {
@@ -568,16 +583,25 @@ bool DirectionWindow::RunInfoCommand(std::uint16_t command, std::uint16_t code) 
         }
         ResetSelectedBias(kind);
         RedrawDirectionWindows();
+        RefreshPointFields();
         SetModified(true);
         UncheckButton(InfoPanelWindow(), command);
         return true;
     }
+    case kPointXField:
+    case kPointYField:
+    case kPointZField:
+        if (code == EditCommitCode)
+            CommitPointPosition(this);
+        return true;
+    case kAlphaField:
+    case kGammaField:
+    case kMagnitudeField:
+        if (code == EditCommitCode)
+            CommitBiasField(this, command);
+        return true;
     default:
-        // The point and bias fields and the Attributes panel's controls come with the
-        // attribute pages.
-        return (command >= kPointXField && command <= kPointZField) ||
-               (command >= kAlphaField && command <= kMagnitudeField) ||
-               (command >= kFirstAttributeControl && command <= kLastAttributeControl);
+        return false;
     }
 }
 
@@ -705,4 +729,5 @@ void DirectionWindow::StepFrame(std::uint16_t command) {
     StepDirectionFrame(this, command);
     ShowFrame();
     RedrawDirectionWindows();
+    RefreshItemValues(this);
 }

@@ -6,6 +6,7 @@
 
 #include "app/ControlRows.h"
 #include "app/Window.h"
+#include "choreography/PathPointFields.h"
 
 #include <cstdint>
 #include <span>
@@ -82,18 +83,14 @@ inline constexpr std::uint16_t kLightTargetTool = 10773;
 inline constexpr std::uint16_t kFigureTool = 10774;
 inline constexpr std::uint16_t kFigureTargetTool = 10775;
 
-// The Info panel.
+// The Info panel; its point and bias fields are the point fields'.
 inline constexpr std::uint16_t kPathNameField = 10779;
 inline constexpr std::uint16_t kLimitXTool = 10780;
 inline constexpr std::uint16_t kLimitYTool = 10781;
 inline constexpr std::uint16_t kLimitZTool = 10782;
-inline constexpr std::uint16_t kPointXField = 10783;
-inline constexpr std::uint16_t kPointZField = 10785;
 inline constexpr std::uint16_t kAlphaTool = 10790;
 inline constexpr std::uint16_t kGammaTool = 10791;
 inline constexpr std::uint16_t kMagnitudeTool = 10792;
-inline constexpr std::uint16_t kAlphaField = 10793;
-inline constexpr std::uint16_t kMagnitudeField = 10795;
 
 // The Attributes panel's controls, which the attribute pages answer.
 inline constexpr std::uint16_t kFirstAttributeControl = 10820;

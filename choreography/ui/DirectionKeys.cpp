@@ -6,13 +6,16 @@
 #include "app/Controls.h"
 #include "app/Help.h"
 #include "app/MdiManagement.h"
+#include "choreography/AttributeItems.h"
 #include "choreography/Choreography.h"
 #include "choreography/DirectionPrefs.h"
 #include "choreography/FixedPoints.h"
 #include "choreography/PathEditing.h"
 #include "choreography/SceneCommands.h"
+#include "choreography/ui/DirectionAttributes.h"
 #include "choreography/ui/DirectionControls.h"
 #include "choreography/ui/DirectionModes.h"
+#include "choreography/ui/DirectionPointFields.h"
 #include "choreography/ui/DirectionWindow.h"
 #include "choreography/ui/Snapshots.h"
 
@@ -22,11 +25,6 @@
 
 namespace {
 
-// The figure draw modes of the Attributes panel.
-constexpr std::uint16_t kHideFigureTool = 10890;
-constexpr std::uint16_t kBoundTool = 10891;
-constexpr std::uint16_t kVectorTool = 10892;
-constexpr std::uint16_t kCurvedTool = 10893;
 // What + and - send with Shift; no command answers them.
 constexpr std::uint16_t kShiftedNextFrame = 10735;
 constexpr std::uint16_t kShiftedPreviousFrame = 10731;
@@ -96,10 +94,10 @@ void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
         checkAndSend(kDirectionAddTool);
         return;
     case 'B':
-        toggleAndSend(kBoundTool);
+        toggleAndSend(kFigureBoundButton);
         return;
     case 'C':
-        toggleAndSend(kCurvedTool);
+        toggleAndSend(kFigureCurvedButton);
         return;
     case 'F':
         press(kDirectionFixTool);
@@ -108,7 +106,7 @@ void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
         toggleAndSend(kDirectionHideTool);
         return;
     case 'I':
-        toggleAndSend(kHideFigureTool);
+        toggleAndSend(kFigureHideButton);
         return;
     case 'J':
         DirectionDisplayFlags ^= kDirectionLightCones;
@@ -133,7 +131,7 @@ void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
         SendCommand(kUndoCommand);
         return;
     case 'V':
-        toggleAndSend(kVectorTool);
+        toggleAndSend(kFigureVectorButton);
         return;
     case 'X':
         ToggleAllFiguresHidden(*GetChoreography());
@@ -193,8 +191,13 @@ void DirectionWindow::OnKeyDown(std::uint16_t virtualKey) {
     case win::VK_OEM_3:
         checkAndSend(kDirectionRenderTool);
         return;
+    case win::VK_OEM_4:
+        PreviousItem(this);
+        return;
+    case win::VK_OEM_6:
+        NextItem(this);
+        return;
     default:
-        // [ and ] step through the Attributes panel's items, which come with its pages.
         return;
     }
 }
@@ -237,8 +240,10 @@ bool DirectionWindow::SpecialKey(std::uint16_t virtualKey) {
         const int dx = virtualKey == win::VK_RIGHT ? 1 : virtualKey == win::VK_LEFT ? -1 : 0;
         const int dy = virtualKey == win::VK_UP ? 1 : virtualKey == win::VK_DOWN ? -1 : 0;
         DirectionWindowsFeedback feedback;
-        if (NudgeSelectedPathPoints(*this, dx, dy, feedback))
+        if (NudgeSelectedPathPoints(*this, dx, dy, feedback)) {
+            RefreshPointPosition();
             SetModified(true);
+        }
         return true;
     }
     case '3':

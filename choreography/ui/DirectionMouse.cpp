@@ -13,6 +13,7 @@
 #include "choreography/SceneDrawing.h"
 #include "choreography/ui/DirectionWindow.h"
 #include "choreography/ui/DirectionModes.h"
+#include "choreography/ui/DirectionPointFields.h"
 #include "choreography/ui/PathNameField.h"
 #include "choreography/ui/RenderDriver.h"
 
@@ -127,6 +128,7 @@ void DirectionWindow::AddPointButtonDown(bool permanent) {
                                     : AddPathPoint(*this, Scene(), sx, sy, feedback);
     ShowPathName();
     FillToolsPanel();
+    RefreshPointFields();
     if (added == nullptr)
         return;
     BeginPointMove(*this, pointDrag, mouseX, mouseY);
@@ -167,6 +169,7 @@ void DirectionWindow::EditButtonDown() {
         BeginPointMove(*this, pointDrag, mouseX, mouseY);
     }
     FillToolsPanel();
+    RefreshPointFields();
 }
 
 // ---- move -------------------------------------------------------------------------------
@@ -175,6 +178,8 @@ void DirectionWindow::DragStep() {
     DirectionWindowsFeedback feedback;
     const PathDragKeys keys{(MouseKeyState & kMouseCtrl) != 0, RightOrShiftHeld()};
     DragPoints(*this, pointDrag, mouseX, mouseY, keys, feedback);
+    if (pointDrag.moved)
+        RefreshPointPosition();
 }
 
 void DirectionWindow::OnMouseMove() {
@@ -199,6 +204,7 @@ void DirectionWindow::OnMouseMove() {
     case kToolModeMagnitude: {
         DirectionWindowsFeedback feedback;
         DragBias(biasDrag, mouseX, feedback);
+        RefreshPointFields();
         return;
     }
     case kToolModeMove:

@@ -12,13 +12,12 @@
 #include "choreography/Choreography.h"
 #include "choreography/DirectionPrefs.h"
 #include "choreography/PathEditing.h"
+#include "choreography/ui/DirectionAttributes.h"
 #include "choreography/ui/DirectionControls.h"
 #include "choreography/ui/DirectionModes.h"
+#include "choreography/ui/DirectionPointFields.h"
 #include "choreography/ui/DirectionWindow.h"
 #include "choreography/ui/PathNameField.h"
-#include "geometry/ControlPoint.h"
-
-#include <limits>
 
 namespace {
 
@@ -32,9 +31,7 @@ void SetButton(win::HWND panel, std::uint16_t id, bool checked) {
 
 // The typed number, or the value as it was when the field holds none.
 float FieldOr(win::HWND panel, std::uint16_t id, float value) {
-    float typed = std::numeric_limits<float>::quiet_NaN();
-    GetEditBoxValueFloat(panel, id, &typed);
-    return typed == typed ? typed : value;
+    return PanelNumber(panel, id).value_or(value);
 }
 
 } // namespace
@@ -102,10 +99,8 @@ void DirectionWindow::FillToolsPanel() {
     SetButton(tools, kDirectionEditTool, ToolMode == kToolModeEdit);
     SetButton(tools, kDirectionAddTool,
               ToolMode == kToolModeTemporaryAdd || ToolMode == kToolModePermanentAdd);
-    // Peak or Smooth tells how the current point is.
-    const ControlPoint* current = CurrentPathPoint;
-    SetButton(tools, kDirectionSmoothTool, current != nullptr && (current->flags & kSmooth) != 0);
-    SetButton(tools, kDirectionPeakTool, current != nullptr && (current->flags & kSmooth) == 0);
+    PanelControls panel(tools);
+    ShowPeakSmoothState(panel);
 }
 
 void DirectionWindow::FillInfoPanel() {
@@ -116,6 +111,8 @@ void DirectionWindow::FillInfoPanel() {
     SetButton(info, kLimitXTool, (DirectionDisplayFlags & kDirectionLimitX) != 0);
     SetButton(info, kLimitYTool, (DirectionDisplayFlags & kDirectionLimitY) != 0);
     SetButton(info, kLimitZTool, (DirectionDisplayFlags & kDirectionLimitZ) != 0);
+    PanelControls fields(info);
+    ShowPointFields(fields);
     SetButton(info, kAlphaTool, ToolMode == kToolModeAlpha);
     SetButton(info, kGammaTool, ToolMode == kToolModeGamma);
     SetButton(info, kMagnitudeTool, ToolMode == kToolModeMagnitude);
@@ -125,6 +122,7 @@ void DirectionWindow::ShowPanels() {
     buttonBar.controls = DirectionButtonBarControls();
     toolsPanel.controls = DirectionToolsPanelControls();
     infoPanel.controls = DirectionInfoPanelControls();
+    attributesPanel.controls = DirectionAttributesPanelControls();
     CreateButtonBar();
     if (ToolsPanelVisible())
         CreateToolsPanel();

@@ -13,6 +13,7 @@
 #include "app/MessageBoxes.h"
 #include "app/Notifications.h"
 #include "app/Polls.h"
+#include "app/Panels.h"
 #include "app/ProgramHandles.h"
 #include "app/ViewDrawScope.h"
 #include "app/WindowHelp.h"
@@ -39,8 +40,10 @@
 #include "choreography/WindowState.h"
 #include "action/ui/ChannelWindow.h"
 #include "choreography/ui/AddCharacterDialog.h"
+#include "choreography/ui/DirectionAttributes.h"
 #include "choreography/ui/DirectionChannel.h"
 #include "choreography/ui/DirectionFiles.h"
+#include "choreography/ui/DirectionPointFields.h"
 #include "choreography/ui/FixControlPointDialog.h"
 #include "choreography/ui/RenderDriver.h"
 #include "choreography/ui/ScriptDialog.h"
@@ -290,6 +293,7 @@ int DirectionWindow::Undo() {
     if (UndoPathEdit(*GetChoreography())) {
         SetModified(true);
         RefreshSiblingViews(0);
+        RefreshPointFields();
     }
     return 1;
 }
@@ -319,6 +323,10 @@ void DirectionWindow::SetModified(bool changed) {
 
 bool DirectionWindow::OwnsChannelWindow(View* channelWindow) {
     return static_cast<ChannelWindow*>(channelWindow)->OwnerKind() == kKindDirection;
+}
+
+bool DirectionWindow::AttributeSwatchColour(std::uint16_t id, std::uint32_t* colour) {
+    return DirectionSwatchColour(id, colour);
 }
 
 bool DirectionWindow::ShowsSameData(Window*) {

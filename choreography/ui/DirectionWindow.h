@@ -57,6 +57,7 @@ public:
     int PrepareFrame(int frame, int force) override;
     void SetModified(bool changed) override;
     bool ShowsSameData(Window* other) override;
+    bool AttributeSwatchColour(std::uint16_t id, std::uint32_t* colour) override;
     ::TemplateImage* TemplateImage() override;
     win::LONG_PTR PreferencesDialog(WinMessage* message) override;
     float StartFrame() override;
@@ -71,8 +72,11 @@ public:
     void FillButtonBar() override;
     // Edit, Add and Hide show the mode and the hidden points; Peak or Smooth the current point.
     void FillToolsPanel() override;
-    // The selected path's name, the axis limits and the bias mode.
+    // The selected path's name, the current point's place and bias, the axis limits and the
+    // bias mode.
     void FillInfoPanel() override;
+    // The item types, and the kept item's page with its values.
+    void FillAttributesPanel() override;
     // The button bar, then the Tools, Info and Attributes panels that were open.
     void ShowPanels() override;
     void RefreshPanels() override;

@@ -147,6 +147,13 @@ win::COLORREF SwatchColour(const CharacterWindow& window, bool specular) {
 
 } // namespace
 
+bool CharacterWindow::AttributeSwatchColour(std::uint16_t id, std::uint32_t* colour) {
+    if (id != kDiffuseSwatch && id != kSpecularSwatch)
+        return false;
+    *colour = SwatchColour(*this, id == kSpecularSwatch);
+    return true;
+}
+
 void ShowSegmentColorSwatch(CharacterWindow& window) {
     if (HasControl(kDiffuseSwatch))
         DrawColorSwatch(Panel(), kDiffuseSwatch, SwatchColour(window, false));

@@ -57,6 +57,7 @@ public:
     void FillInfoPanel() override;
     // Sets the sliders' ranges of an open Attributes panel and fills it.
     void FillAttributesPanel() override;
+    bool AttributeSwatchColour(std::uint16_t id, std::uint32_t* colour) override;
     int DrawFrame(int first) override;
     void ShowPanels() override;
     void RefreshPanels() override;

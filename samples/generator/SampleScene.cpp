@@ -623,8 +623,19 @@ bool WriteCrate(const fs::path& folder, const String& figureName) {
     return saved;
 }
 
-// The crate standing on a path named as the walker's path of walk.cho, and a Bulb light on
-// a path of its own.
+// A set of one "Ease" channel on the path, named after its owner.
+ChannelSet* TargetOnPath(const char* owner, Path* path) {
+    ChannelSet* target =
+        CreateChannelSetFromString(String((std::string(owner) + " Target").c_str()),
+                                   kTargetChannelCount, kChannelKindTarget, TargetDefaults);
+    if (target != nullptr)
+        target->path = path;
+    return target;
+}
+
+// The crate standing on a path named as the walker's path of walk.cho and turning to a target
+// on a path of its own, a Bulb light on a path of its own, and a Spot light without shadows
+// aimed at the crate's path.
 bool WriteStage(const fs::path& folder, const String& crateName) {
     ClearSceneRecord();
     ConstructChoreographyGlobals();
@@ -640,23 +651,38 @@ bool WriteStage(const fs::path& folder, const String& crateName) {
     scene.OutputName = String("Targa:stage.tga");
     Path* walkway = AddPath(scene, "walkway", {{400, 250, -100}, {400, 250, 100}});
     Path* lamp = AddPath(scene, "lamp", {{-300, 700, -400}});
-    if (walkway == nullptr || lamp == nullptr)
+    Path* lookout = AddPath(scene, "lookout", {{0, 250, 400}});
+    Path* spotlight = AddPath(scene, "spotlight", {{700, 900, -300}});
+    Path* spotAim = AddPath(scene, "spotaim", {{400, 250, 0}});
+    if (walkway == nullptr || lamp == nullptr || lookout == nullptr || spotlight == nullptr ||
+        spotAim == nullptr)
         return false;
     LightRecord* bulb = CreateLight("bulb");
     if (bulb == nullptr || !SetChannelKey(bulb->channels, kLightType, 1.0f, 1.0f))
         return false;
     bulb->channels->path = lamp;
+    LightRecord* spot = CreateLight("spot");
+    if (spot == nullptr ||
+        !SetChannelKey(spot->channels, kLightType, 1.0f, kLightSpot + kLightNoShadow))
+        return false;
+    spot->channels->path = spotlight;
+    spot->targetChannels = TargetOnPath("spot", spotAim);
+    if (spot->targetChannels == nullptr)
+        return false;
     auto* crate = new Figure;
     if (crate == nullptr)
         return false;
     crate->fileName = crateName;
     crate->topFigure = crate;
-    crate->trackingMode = kTrackNormal;
+    crate->trackingMode = kTrackTarget;
     crate->displayMode = kDisplayCurved;
     AppendFigure(&scene.Figures, crate);
     if (!EnsureFigureChannelSets(scene.Figures))
         return false;
     crate->channels->path = walkway;
+    crate->channels->chained = TargetOnPath("crate", lookout);
+    if (crate->channels->chained == nullptr)
+        return false;
     TemplateSettings rotoscopes[kRotoscopeRecords];
     SampleWindows windows;
     ChoreographySettings settings;

@@ -7,7 +7,8 @@
 // aims at a target on a path, lit by a sun with a target. Its renders go to
 // "Targa:walk.tga". The figure's body wears a checker material over its clay, and the
 // material window previews every material on a sphere. A second scene to import into it: a
-// crate on a path of the walker's path's name, and a Bulb light.
+// crate on a path of the walker's path's name that tracks a target, a Bulb light, and a Spot
+// light without shadows with a target.
 //
 //     folder/walk.cho
 //     folder/Strider/strider.fig, .att, .ski, the five models and checker.mat

@@ -7,6 +7,7 @@
 
 #include "base/Memory.h"
 #include "base/MessagePump.h"
+#include "base/ViewState.h"
 #include "geometry/DxfImport.h"
 #include "geometry/PatchFinder.h"
 #include "material/ImageCache.h"
@@ -37,9 +38,18 @@ public:
     void OnLButtonDown(WinMessage*) override { seen.push_back("click"); }
     void OnCommand(WinMessage*) override { seen.push_back("command"); }
     void OnKeyDown(std::uint16_t key) override { seen.push_back("key " + std::to_string(key)); }
-    void OnPaint() override { seen.push_back("paint"); }
+    void OnPaint() override {
+        seen.push_back("paint");
+        if (paintSetsDrawingState) {
+            // As a view's paint does: its own frame and view matrix.
+            CurrentFrame = 1.0f;
+            SetCurrentMatrix(IdentityMatrix);
+            SetModelTransform(IdentityMatrix);
+        }
+    }
 
     std::vector<std::string> seen;
+    bool paintSetsDrawingState = false;
 };
 
 class MessagePumpTest : public WindowFixture {
@@ -100,6 +110,29 @@ TEST_F(MessagePumpTest, EveryWindowIsPaintedAndTheRenderWindowGetsItsMessages) {
             EXPECT_EQ(render->seen, std::vector<std::string>{});
         }
     }
+}
+
+// A scene drawn at frame 12 pumps while it poses; another view painted then sets the frame and
+// matrices of its own, and the scene went on drawing its figures with them (off its view).
+TEST_F(MessagePumpTest, APaintInTheMiddleOfADrawingLeavesItsFrameAndMatrices) {
+    const Matrix4x3 view{{0.5f, 0, 0, 0, 0.5f, 0, 0, 0, 0.5f, 10, 20, 30}};
+    const Matrix4x3 model{{1, 0, 0, 0, 1, 0, 0, 0, 1, 3, 4, 5}};
+    CurrentFrame = 12.0f;
+    SetCurrentMatrix(view);
+    SetModelTransform(model);
+    const Matrix4x3 modelView = ModelViewMatrix;
+    document->paintSetsDrawingState = true;
+    InvalidateRect(document->window, nullptr, TRUE);
+    EXPECT_FALSE(PumpWaitingMessages());
+    ASSERT_EQ(document->seen, std::vector<std::string>{"paint"});
+    EXPECT_EQ(CurrentFrame, 12.0f);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(CurrentViewMatrix.m[i], view.m[i]) << i;
+        EXPECT_EQ(CurrentMatrix.m[i], modelView.m[i]) << i;
+        EXPECT_EQ(ModelViewMatrix.m[i], modelView.m[i]) << i;
+    }
+    CurrentFrame = 1.0f;
+    SetCurrentMatrix(IdentityMatrix);
 }
 
 TEST_F(MessagePumpTest, AQuitIsLeftForTheMessageLoop) {

@@ -307,6 +307,21 @@ TEST_F(SceneDrawingTest, TheCameraViewShowsSafeFramesAndNoCameraCone) {
     EXPECT_EQ(outside, 0);
 }
 
+// A Focal Length of 0, the least its bar gives, keeps the camera's and a light's views in
+// perspective, as the focal value of a render does.
+TEST_F(SceneDrawingTest, AFocalLengthOfNoneKeepsTheCameraAndLightViewsInPerspective) {
+    ChoreographyRecord& scene = *GetChoreography();
+    ASSERT_NE(SelectedLight, nullptr);
+    ASSERT_TRUE(SetChannelKey(scene.Camera, 1, 1.0f, 0.0f));
+    ASSERT_TRUE(SetChannelKey(SelectedLight->channels, 8, 1.0f, 0.0f));
+    for (const std::uint16_t number : {kViewCamera, kViewLight}) {
+        view.viewNumber = number;
+        SetupDirectionView(view, scene, SelectedLight);
+        EXPECT_FLOAT_EQ(view.focalLength, 1.0f) << number;
+        EXPECT_TRUE(Draw());
+    }
+}
+
 TEST(CameraFrameTest, TheOutputFrameFillsTheWindowInWholeGroupsOfFour) {
     const std::int16_t width = RenderWidth;
     const std::int16_t height = RenderHeight;

@@ -410,12 +410,6 @@ left_white_pixels() {
         sort -k2,2nr -k1,1n | awk -v x0="$x0" -v y0="$y0" '{ print $1 + x0, $2 + y0 }'
 }
 
-# The screen position of the lowest and then leftmost white pixel of the workspace, the foot
-# of a joint's plus sign: "x y" of the joint.
-lowest_joint() {
-    left_white_pixels | head -1 | awk '{ print $1, $2 - 2 }'
-}
-
 # Whether more than a few pixels of the two pictures differ.
 pictures_differ() {
     local differ
@@ -423,18 +417,43 @@ pictures_differ() {
     ((${differ%% *} > 20))
 }
 
-# Whether the workspace's pixels differ from those of the picture.
+# The screen position "x y" of the first pixel of the colour (#rrggbb) in the area (a convert
+# geometry), the pixels ordered by sort's keys of x (1) and y (2).
+first_pixel() {
+    local crop=$1 x0 y0
+    x0=${crop#*+}
+    y0=${x0#*+}
+    x0=${x0%%+*}
+    import -window root -crop "$crop" "$scratch/pixels.png" 2>/dev/null
+    # shellcheck disable=SC2086
+    convert "$scratch/pixels.png" -depth 8 txt:- | grep -i "$2" |
+        sed -n 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/p' |
+        sort $3 | head -1 | awk -v x0="$x0" -v y0="$y0" '{ print $1 + x0, $2 + y0 }'
+}
+
+# The screen position of the lowest and then leftmost white pixel of the workspace, the foot
+# of a joint's plus sign: "x y" of the joint.
+lowest_joint() {
+    local crop
+    crop=$(workspace_crop)
+    # Only the left half of the workspace, where no panel lies.
+    crop="$((${crop%%x*} / 2))x${crop#*x}"
+    first_pixel "$crop" "#FFFFFF" "-k2,2nr -k1,1n" | awk '{ print $1, $2 - 2 }'
+}
+
+# Whether the workspace's pixels (or those of the area given, a convert geometry) differ
+# from those of the picture.
 workspace_differs_from() {
-    import -window root -crop "$(workspace_crop)" "$scratch/now.png" 2>/dev/null
+    import -window root -crop "${2:-$(workspace_crop)}" "$scratch/now.png" 2>/dev/null
     pictures_differ "$1" "$scratch/now.png"
 }
 
 workspace_is() {
-    ! workspace_differs_from "$1"
+    ! workspace_differs_from "$@"
 }
 
 save_workspace() {
-    import -window root -crop "$(workspace_crop)" "$1" 2>/dev/null
+    import -window root -crop "${2:-$(workspace_crop)}" "$1" 2>/dev/null
 }
 
 # The way in for a new user: a new scene, the sample figure added with F6 and shown with F2
@@ -1089,6 +1108,18 @@ bar_field_point() {
                       }'
 }
 
+# The frame typed into the button bar's frame field.
+type_frame() {
+    local field
+    field=$(bar_field_point 1)
+    [[ -n "$field" ]] || fail "no frame field on the button bar"
+    # shellcheck disable=SC2086
+    xdotool mousemove $field click 1
+    xdotool key End BackSpace BackSpace BackSpace
+    xdotool type "$1"
+    xdotool key Return
+}
+
 # The sample scene opened and worked on as a new user would: a path of three clicks of the
 # permanent Add tool, a point dragged, peaked, smoothed and a drag undone; a light and the
 # camera put on the path and the view through the camera; the scene stretched to 60 frames
@@ -1218,18 +1249,12 @@ check_direction_commands() {
     wait_until "+ and - move the walker" workspace_differs_from "$scratch/frame1.png"
     sleep 0.5
     shot "frame-6"
-    local field
-    field=$(bar_field_point 1)
-    [[ -n "$field" ]] || fail "no frame field on the button bar"
-    # shellcheck disable=SC2086
-    xdotool mousemove $field click 1
-    xdotool key End BackSpace BackSpace BackSpace
-    xdotool type 1
-    xdotool key Return
+    type_frame 1
     wait_until "the typed frame is the first again" workspace_is "$scratch/frame1.png"
 
     step "the render range's end typed, and a marked area rendered"
     rm -f "$samples"/Targa/walk*.tga
+    local field
     field=$(bar_field_point 2)
     [[ -n "$field" ]] || fail "no render range on the button bar"
     # shellcheck disable=SC2086
@@ -1917,6 +1942,247 @@ check_material_window() {
     wait_until "Ctrl+F4 closes the sample" pixel_is "$middle_x" "$middle_y" "$workspace"
 }
 
+# The part of the workspace left of the panels, which check_attribute_panel moves to the
+# right edge.
+view_crop() {
+    read_frame_geometry
+    echo "$((frame_width - 420))x$((frame_height - 100))+$((frame_x + 4))+$((frame_y + 60))"
+}
+
+save_view() {
+    save_workspace "$1" "$(view_crop)"
+}
+
+view_differs_from() {
+    workspace_differs_from "$1" "$(view_crop)"
+}
+
+view_is() {
+    ! view_differs_from "$1"
+}
+
+# The middle of the topmost red marker of the view, a path point's.
+path_point_shown() {
+    first_pixel "$(view_crop)" "#FF0000" "-k2,2n -k1,1n" | awk '{ print $1 + 1, $2 + 1 }'
+}
+
+# The panel of the title: its client's corner.
+panel_corner() {
+    client_geometry "$1" | awk '{ print $1, $2 }'
+}
+
+# A click on the item type list of the Attributes panel, and the entry of that place.
+choose_item_type() {
+    local ax ay
+    read -r ax ay < <(panel_corner "Attributes")
+    xdotool mousemove "$((ax + 90))" "$((ay + 10))" click 1
+    sleep 0.5
+    xdotool key Home
+    local i
+    for ((i = 0; i < $1; ++i)); do
+        xdotool key Down
+    done
+    xdotool key Return
+    sleep 0.5
+}
+
+# A box of a panel at (x, y) of its client: its text replaced by the typed one, and Enter.
+type_into_panel() {
+    local ax ay
+    read -r ax ay < <(panel_corner "$1")
+    xdotool mousemove "$((ax + $2))" "$((ay + $3))" click 1
+    sleep 0.2
+    # Ctrl+A is the window's Select All: the text is selected from its end.
+    xdotool key End shift+Home
+    xdotool type --delay 20 "$4"
+    xdotool key Return
+    sleep 0.5
+}
+
+click_in_panel() {
+    local ax ay
+    read -r ax ay < <(panel_corner "$1")
+    xdotool mousemove "$((ax + $2))" "$((ay + $3))" click 1
+    sleep 0.5
+}
+
+# The sample stage's items in the Attributes panel as a new user tries them: the camera's
+# Focal Length bar dragged, the views drawn again only when it is let go, 50 typed at frame
+# 20 and the camera zooming between the keys as the frame is scrubbed; the second light of ]
+# made a Klieg, a Spot again, its shadows ticked and unticked, coloured red and renamed with
+# its target; the crate drawn Bound, then Curved, with its tracking changed and back to
+# Track-A-Target; a path point picked, a typed X moving it and Alpha 200 kept as 180; and F3
+# on its item. Each step is checked in the views and in the saved scene.
+check_attribute_panel() {
+    step "the Attributes panel on the sample stage"
+    local samples="$scratch/$pass/samples"
+    cp -r "$top/samples/stage.cho" "$top/samples/Crate" "$samples/"
+    local file="$samples/stage.cho"
+    click_status_bar
+    xdotool key ctrl+o
+    wait_until "Ctrl+O asks for a choreography" window_shown "Open Choreography"
+    xdotool key ctrl+a
+    xdotool type --delay 20 "C:${samples//\//\\}\\stage.cho"
+    xdotool key Return
+    wait_until "stage.cho opens in the camera view" \
+        title_is "$frame" "Zentor - [DIRECTION: [Camera] stage]"
+    wait_until "the crate is drawn" colour_shown "#00FFFF" 200
+    click_status_bar
+    if ! window_shown "Attributes"; then
+        xdotool key ctrl+r
+    fi
+    wait_until "Ctrl+R shows the Attributes panel" window_shown "Attributes"
+    click_status_bar
+    if ! window_shown "Info"; then
+        xdotool key ctrl+i
+    fi
+    wait_until "Ctrl+I shows the Info panel" window_shown "Info"
+    read_frame_geometry
+    local panel offset
+    for panel in Attributes:200 Tools:280 Info:400; do
+        offset=${panel#*:}
+        panel=${panel%:*}
+        if window_shown "$panel"; then
+            xdotool windowmove "$(windows_named "$panel" | head -1)" \
+                "$((frame_x + frame_width - offset))" "$((frame_y + 70))"
+        fi
+    done
+    sleep 1
+    choose_item_type 0
+    wait_until "the panel shows the camera's page" bash -c \
+        "[[ \$(xwininfo -id $(windows_named Attributes | head -1) | awk '/Height:/ {print \$2}') -gt 400 ]]"
+    shot "attributes-camera"
+
+    step "the camera's Focal Length dragged, then typed at frame 20"
+    local ax ay
+    read -r ax ay < <(panel_corner "Attributes")
+    save_view "$scratch/focal-1.png"
+    # The bar's thumb stands in its middle at 100 of 0 .. 200.
+    local bx=$((ax + 119)) by=$((ay + 104)) dx
+    xdotool mousemove "$bx" "$by" mousedown 1
+    for dx in 6 12 18 24 30; do
+        xdotool mousemove "$((bx + dx))" "$by"
+        sleep 0.1
+    done
+    sleep 0.5
+    shot "focal-dragged"
+    view_is "$scratch/focal-1.png" || fail "the views were drawn before the bar was let go"
+    xdotool mouseup 1
+    wait_until "letting the bar go draws the camera's view again" \
+        view_differs_from "$scratch/focal-1.png"
+    type_frame 20
+    sleep 1
+    type_into_panel Attributes 29 104 50
+    sleep 0.5
+    save_view "$scratch/focal-20.png"
+    shot "focal-typed"
+    click_status_bar
+    local i
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool key minus
+        sleep 0.1
+    done
+    wait_until "scrubbing back zooms the camera between the keys" \
+        view_differs_from "$scratch/focal-20.png"
+    shot "focal-frame-10"
+    xdotool key ctrl+s
+    wait_until "Ctrl+S writes the typed key at frame 20" grep -q "^19 50 0$" "$file"
+    # What follows is keyed at frame 1.
+    type_frame 1
+    sleep 1
+
+    step "the second light: its kind, shadows, colour and name"
+    choose_item_type 2
+    click_status_bar
+    xdotool key bracketright
+    sleep 0.5
+    # Klieg, then Spot again with its shadows ticked and unticked.
+    click_in_panel Attributes 100 95
+    click_status_bar
+    xdotool key ctrl+s
+    wait_until "Klieg without shadows is type 7" grep -q "^0 7 0$" "$file"
+    click_in_panel Attributes 12 95
+    click_in_panel Attributes 12 118
+    click_in_panel Attributes 12 118
+    shot "spot"
+    click_in_panel Attributes 109 118
+    wait_until "Color... opens the colour chooser" window_shown "Select Color"
+    xdotool key alt+h ctrl+a
+    xdotool type "#ff0000"
+    xdotool key Return
+    wait_until "OK closes the colour chooser" window_gone "Select Color"
+    wait_until "the swatch turns red" colour_shown "#FF0000" 400
+    type_into_panel Attributes 110 54 beam
+    shot "light-red"
+    click_status_bar
+    xdotool key ctrl+s
+    wait_until "Ctrl+S writes the light red and renamed with its target" bash -c \
+        "grep -q '^beam Target$' '$file' && grep -q '^0 255 0$' '$file' && grep -q '^0 6 0$' '$file'"
+    grep -q "^0 7 0$" "$file" && fail "the light is still a Klieg"
+
+    step "the crate: Bound, Curved, and its tracking"
+    click_status_bar
+    xdotool key KP_5
+    wait_until "keypad 5 turns to the Top view" title_is "$frame" "Zentor - [DIRECTION: [Top] stage]"
+    xdotool key shift+z
+    sleep 1
+    choose_item_type 4
+    save_view "$scratch/curved.png"
+    click_in_panel Attributes 80 227
+    click_status_bar
+    xdotool key ctrl+s
+    wait_until "Bound is draw mode 2" grep -q "^2 2 4$" "$file"
+    shot "crate-bound"
+    click_in_panel Attributes 124 227
+    click_in_panel Attributes 12 251
+    wait_until "Normal turns the crate along its path" view_differs_from "$scratch/curved.png"
+    shot "crate-normal"
+    click_in_panel Attributes 12 287
+    wait_until "Track-A-Target turns it to its target again" view_is "$scratch/curved.png"
+    click_status_bar
+    xdotool key ctrl+s
+    wait_until "Curved and Track-A-Target are written" grep -q "^2 3 4$" "$file"
+
+    step "a path point's place and bias in the Info panel"
+    local point
+    point=$(path_point_shown)
+    [[ -n "$point" ]] || fail "no path point shows in the Top view"
+    # shellcheck disable=SC2086
+    xdotool mousemove $point click 1
+    sleep 1
+    save_view "$scratch/points.png"
+    shot "point-picked"
+    type_into_panel Info 60 67 777
+    wait_until "a typed X moves the point" view_differs_from "$scratch/points.png"
+    type_into_panel Info 80 149 200
+    shot "point-moved"
+    click_status_bar
+    xdotool key ctrl+s
+    wait_until "Ctrl+S writes the moved point with Alpha 180" bash -c \
+        "grep -q '^777 ' '$file' && grep -q '^180 0 1$' '$file'"
+    # J shows the lights' cones: the Spot's in its new colour (the panel shows no swatch now).
+    xdotool key j
+    wait_until "J draws the red light's cone" colour_shown "#FF0000" 300
+    shot "red-cone"
+    xdotool key F3
+    wait_until "F3 opens the channel editor" window_shown "Direction Channel"
+    shot "item-channel"
+    local editor
+    editor=$(windows_named "Direction Channel" | head -1)
+    xdotool windowactivate "$editor" 2>/dev/null || true
+    xdotool key alt+F4
+    wait_until "the editor closes" window_gone "Direction Channel"
+    # Opening the editor marked the scene changed.
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "the stage asks to be saved" question_shown
+    local box
+    box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
+    wait_until "the question has the keyboard" focused "$box"
+    xdotool key n
+    wait_until "Ctrl+F4 closes the stage" pixel_is "$middle_x" "$middle_y" "$workspace"
+}
+
 start_display() {
     # -noreset: without it the server resets when its last client leaves (between the
     # passes), and a program connecting meanwhile is refused.
@@ -2166,6 +2432,7 @@ check_muscle_window
 check_channel_editor
 check_material_window
 check_direction_commands
+check_attribute_panel
 check_movie_render
 step "exit with Alt+F4"
 exit_with_alt_f4

@@ -377,6 +377,43 @@ TEST_F(Controls, ScrollBarTellsItsParentAndMovesWhenTheProgramSaysSo) {
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 10);
 }
 
+// A dragged thumb tells where it is at each move, before it is let go.
+TEST_F(Controls, ADraggedThumbTellsItsPlaceAsItMoves) {
+    HWND bar = Make("SCROLLBAR", "", SBS_HORZ, 701, 10, 10, 200, 18);
+    SetScrollRange(bar, SB_CTL, 0, 100, TRUE);
+    SetScrollPos(bar, SB_CTL, 50, TRUE);
+    seam::DispatchPending();
+    ClearLog();
+    const auto thumb = [bar] {
+        // The thumb's middle: the brightest stretch of the bar's middle row.
+        const seam::Picture picture = seam::ShownPicture(bar);
+        int best = 100;
+        for (int x = 20; x < picture.width - 20; ++x)
+            if (picture.At(x, 9) > picture.At(best, 9))
+                best = x;
+        return best;
+    };
+    const int x = thumb();
+    seam::PressButton(bar, x, 9);
+    seam::DispatchPending();
+    for (int dx = 10; dx <= 40; dx += 10) {
+        seam::MoveMouse(bar, x + dx, 9);
+        seam::DispatchPending();
+    }
+    std::vector<Received> scrolls = LogOf(parent, WM_HSCROLL);
+    ASSERT_FALSE(scrolls.empty());
+    EXPECT_EQ(LOWORD(scrolls.back().wParam), SB_THUMBTRACK);
+    EXPECT_GT(HIWORD(scrolls.back().wParam), 50);
+    // The program did not move the bar: it shows where the program left it once let go.
+    ClearLog();
+    seam::ReleaseButton(bar, x + 40, 9);
+    seam::DispatchPending();
+    scrolls = LogOf(parent, WM_HSCROLL);
+    ASSERT_FALSE(scrolls.empty());
+    EXPECT_EQ(LOWORD(scrolls.back().wParam), SB_ENDSCROLL);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);
+}
+
 TEST_F(Controls, FontsGoToTheControlAndBack) {
     HWND label = Make("STATIC", "&Name", SS_LEFT, 800);
     EXPECT_EQ(seam::ShownText(label), "Name");

@@ -22,6 +22,7 @@
 #include "choreography/SceneObjects.h"
 #include "choreography/WindowState.h"
 #include "choreography/ui/AddCharacterDialog.h"
+#include "choreography/ui/DirectionAttributes.h"
 #include "choreography/ui/DirectionControls.h"
 #include "figure/Figure.h"
 #include "geometry/ControlPoint.h"
@@ -160,9 +161,10 @@ protected:
 // ---- what the window tells -------------------------------------------------------------
 
 TEST_F(DirectionCommandsTest, EveryToolAndModeHasItsStatusHelp) {
-    for (const auto rows : {DirectionButtonBarRows(), DirectionToolsPanelRows(), DirectionInfoPanelRows()})
+    for (const auto rows : {DirectionButtonBarRows(), DirectionToolsPanelRows(),
+                            DirectionInfoPanelRows(), DirectionAttributesPanelRows()})
         for (const ControlRow& row : rows) {
-            if (row.id == 65535)
+            if (row.id == 65535 || row.kind == ControlKind::kStatic)
                 continue;
             const String help = ResString(row.id);
             EXPECT_EQ(std::string(help.CStr()).find("GRS"), std::string::npos) << row.id;
