@@ -1722,7 +1722,9 @@ press_escape_at_marks() {
         if (($(green_count) > base)); then
             import -window root "$shots/simulating-with-marks.png" 2>/dev/null || true
             touch "$scratch/marks-seen"
-            for ((i = 0; i < 5; ++i)); do
+            # A busy machine's drawing may take an Esc as the end of a frame's drawing
+            # alone: it is pressed again while the frames still change.
+            for ((i = 0; i < 20; ++i)); do
                 xdotool key Escape
                 workspace_settled && return 0
             done
