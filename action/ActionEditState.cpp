@@ -87,6 +87,16 @@ void ReleaseActionEditState(ActionEditState* state) {
         delete state;
 }
 
+void ReleaseFigureActionState(Figure* figure, ActionEditState* state) {
+    if (state == nullptr)
+        return;
+    if (state->users <= 1 && figure != nullptr && figure->boundActionState == state) {
+        figure->boundActionState = nullptr;
+        figure->rebindRequest = 1;
+    }
+    ReleaseActionEditState(state);
+}
+
 bool BindActionStateChannels(Figure* figure, ActionEditState& state) {
     if (figure == nullptr || state.actionEntry == nullptr ||
         (figure->boundActionState == &state && figure->rebindRequest == 0))

@@ -62,6 +62,9 @@ ActionEditState* FindActionEditState(const ActionEntry* entry);
 ActionEditState* AcquireActionEditState(ActionEntry* entry, float frame);
 // One user fewer; the last frees the state.
 void ReleaseActionEditState(ActionEditState* state);
+// The same for a window of the figure: when the last user goes while the figure has the
+// state's channels bound, the figure lets go of the state and binds its script again.
+void ReleaseFigureActionState(Figure* figure, ActionEditState* state);
 // Every live state, in the order they were made.
 ActionEditState* FirstActionEditState();
 

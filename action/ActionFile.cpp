@@ -595,9 +595,13 @@ void BindActionChannels(Segment* tree, ActionSegmentChannels* list, ActionEntry*
             s->skeletalSlot = &r->set;
             s->skeletalEntry = entry;
         }
+        // Only the motion the action holds for the model: the files beside a model are named
+        // after the action, not the model, and another model's would move this one.
         const String folder = SegmentFolder(s);
-        ReadMuscleChannels(InFolder(folder, "muscle", mus), s, entry);
-        ReadSpineChannels(InFolder(folder, "spine", spi), s, entry);
+        if (FindMuscleSegmentRecord(FindLoadedMuscles(entry->actionFile), s) != nullptr)
+            ReadMuscleChannels(InFolder(folder, "muscle", mus), s, entry);
+        if (FindSpineSegmentRecord(FindLoadedSpines(entry->actionFile), s) != nullptr)
+            ReadSpineChannels(InFolder(folder, "spine", spi), s, entry);
     };
     ForEachInTree(tree, bind);
 }
@@ -718,7 +722,7 @@ bool WriteSegmentMorph(Segment* segment, std::FILE* file, const String& actionNa
     bool ok = true;
     // A file that could not be read is named again and left alone.
     if (const MuscleRecord* records = MuscleRecordsOf(actionName, segment)) {
-        const String target = InFolder(folder, "muscle", ActionSideName(actionName, ".mus"));
+        const String target = SegmentMotionFile(segment, actionName, MotionKind::kMuscle);
         WriteStoredName(file, target);
         ok = WriteMuscleChannels(target, records, frames, segment->boundsMin, segment->boundsMax);
     } else if (const String* unread = UnreadMuscleFile(actionName, segment)) {
@@ -727,7 +731,7 @@ bool WriteSegmentMorph(Segment* segment, std::FILE* file, const String& actionNa
         WriteLine(file, "%s", kNoMuscle);
     }
     if (const SpineSegmentRecord* spine = KeyedSpineOf(segment, actionName)) {
-        const String target = InFolder(folder, "spine", ActionSideName(actionName, ".spi"));
+        const String target = SegmentMotionFile(segment, actionName, MotionKind::kSpine);
         WriteStoredName(file, target);
         ok = WriteSpineChannels(target, SpineIdOf(segment, spine, actionName), spine->slots, frames,
                                 segment->boundsMin, segment->boundsMax) &&
@@ -738,6 +742,51 @@ bool WriteSegmentMorph(Segment* segment, std::FILE* file, const String& actionNa
         WriteLine(file, "%s", kNoSpine);
     }
     return ok;
+}
+
+String SegmentMotionFile(const Segment* segment, const String& actionName, MotionKind kind) {
+    const Segment* tree = segment;
+    if (segment->figure != nullptr && segment->figure->root != nullptr)
+        tree = segment->figure->root;
+    const bool muscle = kind == MotionKind::kMuscle;
+    const char* subfolder = muscle ? "muscle" : "spine";
+    const char* extension = muscle ? ".mus" : ".spi";
+    // The names the tree's models take before the segment, model by model in pre-order.
+    std::vector<std::pair<String, String>> named;
+    String found;
+    auto name = [&](const Segment* s) {
+        if (found.Length() > 0)
+            return;
+        const bool moves = s == segment || (muscle ? MuscleRecordsOf(actionName, s) != nullptr
+                                                   : KeyedSpineOf(s, actionName) != nullptr);
+        if (!moves)
+            return;
+        const String model(s->fileName.FindFileName());
+        String path;
+        for (const auto& [otherModel, otherPath] : named)
+            if (SameFileName(otherModel.CStr(), model.CStr()))
+                path = otherPath;
+        if (path.Length() == 0) {
+            path = InFolder(SegmentFolder(s), subfolder, ActionSideName(actionName, extension));
+            // Another model of the folder has that name: this one's carries its model's name.
+            for (const auto& [otherModel, otherPath] : named)
+                if (otherPath.Equals(path)) {
+                    String side = actionName.BaseName();
+                    side.Append("-");
+                    side.Append(s->fileName.BaseName());
+                    side.Append(extension);
+                    path = InFolder(SegmentFolder(s), subfolder, side);
+                    break;
+                }
+            named.emplace_back(model, path);
+        }
+        if (s == segment)
+            found = path;
+    };
+    ForEachInTree(const_cast<Segment*>(tree), name);
+    if (found.Length() == 0)
+        found = InFolder(SegmentFolder(segment), subfolder, ActionSideName(actionName, extension));
+    return found;
 }
 
 bool IsChannelSetEmpty(const ChannelSet* const* holder) {

@@ -67,8 +67,8 @@ bool ReadActionSegments(Segment* root, std::FILE* file, std::int16_t pathForm, A
                         ActionSegmentChannels** list);
 // Binds each segment of the tree to its record of the list (the n-th record naming a model to
 // the n-th segment of that model, names compared as file names without regard to case), and
-// reads the muscle and spine files beside its model. A segment without a record keeps its
-// binding.
+// to the muscle and spine data the loaded action holds for its model. A segment without a
+// record keeps its binding.
 void BindActionChannels(Segment* tree, ActionSegmentChannels* list, ActionEntry* entry);
 
 // ---- releasing ----------------------------------------------------------------------
@@ -105,6 +105,13 @@ bool WriteActionSegments(Segment* tree, std::FILE* file, ActionEntry* entry, std
 // could not be read is named again and left alone.
 bool WriteSegmentMorph(Segment* segment, std::FILE* file, const String& actionName,
                        std::int16_t frames);
+// The muscle or spine file of the segment for the action, as saving the action names it: the
+// action's base name with ".mus" or ".spi" in the folder "muscle" or "spine" beside the
+// segment's model. Where another model of the same folder, earlier in the figure's tree, has
+// that name already, the action's base name and the model's ("walk-leg.mus"), so that no
+// model's motion is written over another's.
+enum class MotionKind { kMuscle, kSpine };
+String SegmentMotionFile(const Segment* segment, const String& actionName, MotionKind kind);
 // No set, a set that is not present, without channels or without a key.
 bool IsChannelSetEmpty(const ChannelSet* const* holder);
 // "0" for an empty set, else "2" and the set's record.

@@ -460,9 +460,14 @@ String SkeletalPasteBuffer() {
 
 // ---- muscle frames ------------------------------------------------------------------
 
-String MotionFramePath(const Segment* segment, const char* folder, const String& name) {
+String MotionFrameFolder(const Segment* segment, const char* folder) {
     String path = FolderOfFile(segment->fileName);
     AppendPathPart(&path, folder);
+    return path;
+}
+
+String MotionFramePath(const Segment* segment, const char* folder, const String& name) {
+    String path = MotionFrameFolder(segment, folder);
     AppendPathString(&path, name);
     return path;
 }

@@ -78,7 +78,8 @@ bool ReadSpineFrame(const String& name, Segment* segment, float frame, ActionEnt
 bool ReadSpineFrame(const char* name, Segment* segment, float frame, ActionEntry* entry);
 bool SaveSpineFrame(Segment* segment, float frame);
 
-// The file in the folder of the kind beside the segment's model file.
+// The folder of the kind ("muscle", "spine") beside the segment's model file, and a file in it.
+String MotionFrameFolder(const Segment* segment, const char* folder);
 String MotionFramePath(const Segment* segment, const char* folder, const String& name);
 
 // The paste buffer of the skeletal windows: the skeletal frame "\paste" in the current

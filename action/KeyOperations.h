@@ -6,8 +6,10 @@
 // Frames are whole numbers here: a key counts for the frame its x truncates to, plus one.
 // Only present sets are touched.
 
+#include "action/ChannelSet.h"
 #include "geometry/ControlPoint.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class Segment;
@@ -32,3 +34,18 @@ void ShiftBranchKeys(Segment* segment, std::int16_t frame, std::int16_t count, b
 // segment's first binding whose point is in the selection.
 void DeleteMuscleKeysAtFrame(Segment* segment, std::int16_t frame, PointDeallocator free,
                              const SelectionList& selection);
+
+// The nearest key frame after, or before, the whole frame over the sets that visitSets(visit)
+// hands to visit: 0 after and kNoKeyFrame before when there is none.
+template <class VisitSets>
+std::int16_t NextKeyFrameOfSets(VisitSets visitSets, std::int16_t frame) {
+    std::int16_t next = kNoKeyFrame;
+    visitSets([&](const ChannelSet* set) { next = std::min(next, NextKeyFrame(set, frame)); });
+    return next == kNoKeyFrame ? 0 : next;
+}
+template <class VisitSets>
+std::int16_t PrevKeyFrameOfSets(VisitSets visitSets, std::int16_t frame) {
+    std::int16_t prev = -1;
+    visitSets([&](const ChannelSet* set) { prev = std::max(prev, PrevKeyFrame(set, frame)); });
+    return prev < 0 ? kNoKeyFrame : prev;
+}

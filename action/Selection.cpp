@@ -159,14 +159,10 @@ bool IsPointSelected(const ControlPoint* point) {
 
 // ---- moving and projecting ----------------------------------------------------------
 
-namespace {
-
 void PlaceStack(ControlPoint* member, const Vector3& position) {
     for (ControlPoint* m = StackTop(member); m != nullptr; m = m->attachedBelow)
         *m->position = position;
 }
-
-} // namespace
 
 bool IsBelowSelectedPoint(const ControlPoint* point) {
     for (const ControlPoint* p = point->attachedTo; p != nullptr; p = p->attachedTo) {

@@ -86,6 +86,8 @@ bool IsPointSelected(const ControlPoint* point);
 // True when a point above this one in its stack is selected: that point's entry moves the
 // stack.
 bool IsBelowSelectedPoint(const ControlPoint* point);
+// Gives the position to every member of the point's stack.
+void PlaceStack(ControlPoint* member, const Vector3& position);
 // Gives the position to every member of the entry's stack and of its display copy's stack.
 void PlaceEntryStacks(const SelectionEntry& entry, const Vector3& position);
 // Adds the offset to the position of every entry's stack, in the base list and in the

@@ -1035,6 +1035,14 @@ def channel_glyph():
                         + polyline([(5, 16), (8, 8), (12, 11), (16, 5), (20, 9)], 1.0))
 
 
+def make_spine_glyph():
+    """The spine's vertebrae along a curve, with an arrow onto it."""
+    return stroke_glyph([box(x - 1.8, y - 1.1, x + 1.8, y + 1.1) for x, y in ((9, 5), (11, 10), (12, 15))]
+                        + polyline([(9, 3), (11, 9), (12, 18)], 0.5)
+                        + [segment(20, 6, 15, 11, 0.9), segment(15, 11, 15, 8, 0.9),
+                           segment(15, 11, 18, 11, 0.9)])
+
+
 def skeletal_faces():
     bar = (24, 22)
     tools = (32, 31)
@@ -1052,6 +1060,7 @@ def skeletal_faces():
         20410: (stride_glyph(), tools),
         20411: (wheel_glyph(), tools),
         20412: (channel_glyph(), tools),
+        20413: (make_spine_glyph(), tools),
     }
 
 

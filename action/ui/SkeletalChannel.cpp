@@ -116,7 +116,11 @@ bool SkeletalWindow::OwnsChannelWindow(View* channelWindow) {
 }
 
 void RefreshActionChannelWindows(SkeletalWindow& window, std::int16_t ownerKind) {
-    StateOwner owner{window.actionState, ownerKind};
+    RefreshStateChannelWindows(window.actionState, ownerKind);
+}
+
+void RefreshStateChannelWindows(const ActionEditState* state, std::int16_t ownerKind) {
+    StateOwner owner{state, ownerKind};
     if (owner.state == nullptr)
         return;
     ForEachWindow(kKindChannel, nullptr, &owner, [](Window* object, void* argument) -> int {

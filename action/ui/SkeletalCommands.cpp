@@ -7,6 +7,7 @@
 #include "action/SkeletalEdit.h"
 #include "action/Skeleton.h"
 #include "action/ui/ChannelWindow.h"
+#include "action/ui/MuscleWindow.h"
 #include "action/ui/OpenFrameDialog.h"
 #include "action/ui/SkeletalWindow.h"
 #include "app/AboutBox.h"
@@ -217,6 +218,7 @@ bool SkeletalWindow::RunActionCommand(std::uint16_t command) {
         return true;
     case kClearActionCommand:
         if (ClearAction(figure, *actionState)) {
+            ClearSpinePointCells(entry);
             ResetChannelEditors(0);
             SelectionChanged();
             ShowFrameField();
@@ -509,7 +511,8 @@ void SkeletalWindow::SetFrame(float frame) {
     ShowFrameField();
     UpdateSkeleton(figure, actionState);
     RefreshSiblingViews(0);
-    // The muscle and spine windows of the state are drawn again here once they are there.
+    RedrawModelWindowsOfState(actionState, nullptr);
+    SetCurrentMatrix(viewMatrix);
     if (editState->selected != nullptr)
         ShowValueBoxes();
     else
@@ -677,8 +680,9 @@ void SkeletalWindow::ResetChannelEditors(std::int16_t ownerKind) {
     RefreshActionChannelWindows(*this, ownerKind);
 }
 
-void SkeletalWindow::SwitchToModelView(bool) {
-    // The muscle and spine windows take the window over in place once they are there.
+void SkeletalWindow::SwitchToModelView(bool muscle) {
+    // The new window takes this one's place; nothing of this object is touched after.
+    SwitchSkeletalToModelWindow(*this, editState->selected, !muscle);
 }
 
 // ---- keys -----------------------------------------------------------------------------

@@ -52,8 +52,6 @@ constexpr std::int16_t kToolsPanelHeight = 155;
 constexpr std::int16_t kInfoPanelWidth = 107;
 constexpr std::int16_t kInfoPanelHeight = 319;
 constexpr int kWindowMenuPosition = 4;
-// Cyan: red is the low byte.
-constexpr win::COLORREF kSkeletalPen = 0xFFFF00;
 constexpr std::uint32_t kGroundGridPen = 0x808080;
 constexpr float kGroundReach = 5000.0f;
 constexpr float kSmallestGridStep = 5.0f;
@@ -154,13 +152,7 @@ void ReleaseShared(SkeletalWindow& window) {
     window.actionState = nullptr;
     if (figure != nullptr && !OtherSkeletalWindowOfFigure(&window, figure))
         FreeFigureIkRecords(figure);
-    if (state == nullptr)
-        return;
-    if (state->users <= 1 && figure != nullptr && figure->boundActionState == state) {
-        figure->boundActionState = nullptr;
-        figure->rebindRequest = 1;
-    }
-    ReleaseActionEditState(state);
+    ReleaseFigureActionState(figure, state);
 }
 
 std::int16_t DrawBranch(SkeletalWindow& window, Segment* parent, Segment* segment,
@@ -226,8 +218,8 @@ SkeletalWindow* OpenSkeletalWindowWithView(Figure* figure, ActionEntry* entry, f
     return window;
 }
 
-bool InitSkeletalWindow(SkeletalWindow* window, Figure* figure, int x, int y, int width,
-                        int height, int showMode, ActionEntry* entry, float frame) {
+bool PrepareSkeletalWindow(SkeletalWindow* window, Figure* figure, ActionEntry* entry,
+                           float frame) {
     InstallCharacterFigureWindows();
     SetRenderCopyMaker(kKindSkeletal, MakeSkeletalRenderCopy);
     window->kind = kKindSkeletal;
@@ -267,12 +259,19 @@ bool InitSkeletalWindow(SkeletalWindow* window, Figure* figure, int x, int y, in
         return false;
     }
     UpdateSkeleton(figure, state);
+    return true;
+}
+
+bool InitSkeletalWindow(SkeletalWindow* window, Figure* figure, int x, int y, int width,
+                        int height, int showMode, ActionEntry* entry, float frame) {
+    if (!PrepareSkeletalWindow(window, figure, entry, frame))
+        return false;
     if (CreateMdiChild(ActionClassName(), "", x, y, width, height, showMode) == nullptr) {
         ReleaseShared(*window);
         return false;
     }
     SetSkeletalTitle(*window);
-    window->SelectPenColor(kSkeletalPen);
+    window->SelectPenColor(kSkeletalPenColour);
     return true;
 }
 
@@ -295,12 +294,14 @@ void RetitleActionWindows(SkeletalWindow& window) {
 }
 
 void CloseActionWindows(const ActionEntry* entry) {
-    // The muscle and spine windows close here too once they are there.
-    ForEachDocumentWindow(kKindSkeletal, nullptr, const_cast<ActionEntry*>(entry),
+    ForEachDocumentWindow(0, nullptr, const_cast<ActionEntry*>(entry),
                           [](Window* object, void* argument) -> int {
-                              auto* window = dynamic_cast<SkeletalWindow*>(object);
-                              if (window != nullptr && window->actionState != nullptr &&
-                                  window->actionState->actionEntry == argument)
+                              const std::uint16_t k = object->kind;
+                              if (k != kKindSkeletal && k != kKindMuscle && k != kKindSpine)
+                                  return 1;
+                              const ActionEditState* state =
+                                  static_cast<View*>(object)->ActionState();
+                              if (state != nullptr && state->actionEntry == argument)
                                   object->OnClose();
                               return 1;
                           });

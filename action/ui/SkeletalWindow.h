@@ -229,17 +229,22 @@ SkeletalWindow* OpenSkeletalWindowWithView(Figure* figure, ActionEntry* entry, f
 // kinematics and its MDI child. False when memory runs out or the child is not made.
 bool InitSkeletalWindow(SkeletalWindow* window, Figure* figure, int x, int y, int width,
                         int height, int showMode, ActionEntry* entry, float frame);
+// The same without the MDI child, for a window that takes over another's.
+bool PrepareSkeletalWindow(SkeletalWindow* window, Figure* figure, ActionEntry* entry, float frame);
+// The skeletal window's pen: cyan, red being the low byte.
+inline constexpr win::COLORREF kSkeletalPenColour = 0xFFFF00;
 // "SKELETAL: [figure] view action": the figure file's and the action file's base names and
 // the view's name (none for a view without one).
 void SetSkeletalTitle(SkeletalWindow& window);
 // Every skeletal window of the window's state titled again.
 void RetitleActionWindows(SkeletalWindow& window);
-// Closes every skeletal window on the entry (and the muscle and spine windows once they
-// come).
+// Closes every skeletal, muscle and spine window on the entry.
 void CloseActionWindows(const ActionEntry* entry);
 // The channel editors of the window's action edit state, of the owner kind (0: any), let go
 // of their current key and selection and are drawn again.
 void RefreshActionChannelWindows(SkeletalWindow& window, std::int16_t ownerKind);
+// The same for the editors of any window of the action state.
+void RefreshStateChannelWindows(const ActionEditState* state, std::int16_t ownerKind);
 
 // The window of the block's remaining lines (the kind line was read), or of the record; null
 // when a line is short, the figure or its entry does not exist, their names differ

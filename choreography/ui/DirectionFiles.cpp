@@ -1,6 +1,8 @@
 #include "choreography/ui/DirectionFiles.h"
 
+#include "action/ui/MuscleWindow.h"
 #include "action/ui/SkeletalWindow.h"
+#include "action/ui/SpineWindow.h"
 #include "app/BusyCursor.h"
 #include "app/DocumentWindowState.h"
 #include "app/FileDialogs.h"
@@ -46,13 +48,13 @@ bool IsBlockKind(std::uint16_t kind) {
     return kind >= kFirstWindowBlockKind && kind <= kLastWindowBlockKind;
 }
 
-// The program's windows in a choreography file's window block: direction, character, Sculpt
-// and skeletal windows reopen, and the last of them that was maximized is maximized again.
+// The program's windows in a choreography file's window block: direction, character, Sculpt,
+// skeletal, muscle and spine windows reopen, and the last of them that was maximized is
+// maximized again.
 class SceneWindows final : public ChoreographyWindows {
 public:
     bool HasWindowKind(std::int16_t kind) override {
-        return kind == kKindDirection || kind == kKindCharacter || kind == kKindSculpt ||
-               kind == kKindSkeletal;
+        return kind >= kFirstWindowBlockKind && kind <= kLastWindowBlockKind;
     }
     bool RestoreWindow(std::int16_t kind, std::FILE* file) override {
         DocumentView* made = nullptr;
@@ -70,6 +72,12 @@ public:
             break;
         case kKindSkeletal:
             made = RestoreSkeletalWindow(file);
+            break;
+        case kKindMuscle:
+            made = RestoreMuscleWindow(file);
+            break;
+        case kKindSpine:
+            made = RestoreSpineWindow(file);
             break;
         default:
             break;

@@ -1,6 +1,8 @@
 #include "choreography/ui/Snapshots.h"
 
+#include "action/ui/MuscleWindow.h"
 #include "action/ui/SkeletalWindow.h"
+#include "action/ui/SpineWindow.h"
 #include "app/MdiManagement.h"
 #include "app/MessageBoxes.h"
 #include "choreography/Choreography.h"
@@ -46,15 +48,13 @@ DocumentView* WindowOfRecord(const WindowStateRecord* record) {
         return RestoreSculptWindowFromRecord(record);
     case kKindSkeletal:
         return RestoreSkeletalWindowFromRecord(record);
+    case kKindMuscle:
+        return RestoreMuscleWindowFromRecord(record);
+    case kKindSpine:
+        return RestoreSpineWindowFromRecord(record);
     default:
         return nullptr;
     }
-}
-
-// Records of the muscle and spine windows wait for those windows: they make nothing yet and
-// stop nothing.
-bool IsWaitingKind(std::int16_t kind) {
-    return kind == kKindMuscle || kind == kKindSpine;
 }
 
 } // namespace
@@ -91,8 +91,7 @@ void RestoreSnapshotWindows(const Snapshot* snapshot) {
     for (const WindowStateRecord* r = snapshot->records; r != nullptr; r = r->next) {
         DocumentView* window = WindowOfRecord(r);
         if (window == nullptr) {
-            if (IsWaitingKind(r->kind) ||
-                (made && (r->kind < kFirstWindowBlockKind || r->kind > kLastWindowBlockKind)))
+            if (made && (r->kind < kFirstWindowBlockKind || r->kind > kLastWindowBlockKind))
                 continue;
             MessageBoxById(kProductCaption, kTroubleRecallingSnapshot, kBoxExclamation);
             RestoringWindows &= static_cast<std::uint8_t>(~0x1);

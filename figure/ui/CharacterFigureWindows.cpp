@@ -1,6 +1,7 @@
 // The figure code's questions to the windows, answered by the character windows of the
 // figure and the model windows of its segments.
 
+#include "action/ui/MuscleWindow.h"
 #include "app/MdiManagement.h"
 #include "figure/FigureWindows.h"
 #include "figure/ui/CharacterWindow.h"
@@ -63,9 +64,9 @@ public:
             window->SelectionChanged();
     }
 
-    // The channel windows of the segment's channels come with the channel editor.
     void CloseWindowsOfSegment(Segment* segment) override {
         ForEachDocumentWindow(0, nullptr, segment, CloseIfShowsSegment);
+        CloseSegmentMotionChannels(segment);
     }
 };
 

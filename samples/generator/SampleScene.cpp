@@ -9,7 +9,11 @@
 #include "action/ChannelSetFile.h"
 #include "action/FrameFiles.h"
 #include "action/LoadedAction.h"
+#include "action/ModelDeformation.h"
+#include "action/Muscles.h"
 #include "action/SkeletalDrags.h"
+#include "action/Spine.h"
+#include "action/SpineEdit.h"
 #include "base/CLocale.h"
 #include "base/HostPath.h"
 #include "base/Memory.h"
@@ -48,6 +52,7 @@
 #include "material/MaterialRegistry.h"
 #include "material/SurfaceValues.h"
 #include "render/RenderSettings.h"
+#include "sculpt/SplineList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,11 +268,97 @@ bool WriteFigure(const fs::path& folder, const String& figureName) {
     return saved;
 }
 
+// The head's mouth: the front point of the ring below the eyes drops and turns its alpha as
+// the walker passes the middle of the stride, and closes again by its end. Frame 1 is rest,
+// so the scene's first frame shows the model as it is. A muscle frame of the open mouth lies
+// beside the model.
+constexpr const char* kMouthPart = "body";
+constexpr float kMouthHeight = 50.0f;
+constexpr float kMouthOpen = 15.0f;
+constexpr Vector3 kMouthDrop{0.0f, -3.0f, -1.0f};
+constexpr float kMouthAlpha = 30.0f;
+constexpr const char* kMouthFrame = "mouth.muf";
+
+// The right thigh bends along its length above its middle, its spine a meridian from the knee
+// up: the knee, where the shin's skin joins it, stays where it is; frame 1 is rest. A spine
+// frame of the bend lies beside the model.
+constexpr const char* kSpinePart = "rightthigh";
+constexpr float kBendHeight = -10.0f;
+constexpr int kSpineZRotate = 8;
+constexpr float kSpineBend = 12.0f;
+constexpr const char* kBendFrame = "bend.spf";
+
+// The point of the model nearest the front (-z) at the height: the mouth.
+ControlPoint* FrontPointAt(Segment* segment, float height) {
+    ControlPoint* best = nullptr;
+    for (Spline* s = *segment->baseSplines; s != nullptr; s = s->next)
+        for (ControlPoint* p = s->first; p != nullptr; p = p->NextInWalk())
+            if (std::fabs(p->position->y - height) < 0.5f &&
+                (best == nullptr || p->position->z < best->position->z))
+                best = p;
+    return best;
+}
+
+bool KeyMouth(Segment* body, ActionEntry* entry, const String& frameName) {
+    ControlPoint* mouth = FrontPointAt(body, kMouthHeight);
+    if (mouth == nullptr)
+        return false;
+    const ControlPoint* root = StackTop(mouth);
+    const float drop[3] = {kMouthDrop.x, kMouthDrop.y, kMouthDrop.z};
+    for (int axis = 0; axis < 3; ++axis)
+        if (!SetMuscleTranslateKey(body, axis, root, drop[axis], kMouthOpen, 0.0f, entry) ||
+            !SetMuscleTranslateKey(body, axis, root, 0.0f, kWalkFrames, 0.0f, entry))
+            return false;
+    // The alpha out of a point that is not smooth, its in side with it on a smooth one.
+    const int alpha = (mouth->flags & kSmooth) != 0 ? 0 : 3;
+    if (!SetMuscleBiasKey(body, alpha, mouth, kMouthAlpha, kMouthOpen, 0.0f, entry) ||
+        !SetMuscleBiasKey(body, alpha, mouth, 0.0f, kWalkFrames, 0.0f, entry))
+        return false;
+    // The frame file of the open mouth: the point selected in the display copy at that frame.
+    DeformDisplayCopy(*body, true, false, kMouthOpen);
+    ControlPoint* shown = FindControlPoint(body->displaySplines, mouth->id);
+    if (shown == nullptr)
+        return false;
+    shown->flags |= kSelected;
+    const bool written = WriteMuscleFrame(frameName, body, kMouthOpen);
+    shown->flags &= static_cast<std::uint16_t>(~kSelected);
+    return written;
+}
+
+// The first spline of the model that rises from bottom to top: a meridian of the lathe.
+Spline* RisingSpline(Segment* segment) {
+    for (Spline* s = *segment->baseSplines; s != nullptr; s = s->next) {
+        const ControlPoint* last = s->first;
+        while (last != nullptr && last->NextInWalk() != nullptr)
+            last = last->NextInWalk();
+        if (s->first != nullptr && last != s->first && last->position->y > s->first->position->y)
+            return s;
+    }
+    return nullptr;
+}
+
+bool KeySpine(Segment* thigh, ActionEntry* entry, const String& frameName) {
+    Spline* meridian = RisingSpline(thigh);
+    if (meridian == nullptr || !BuildSpineChain(meridian->first, &thigh->spineChain))
+        return false;
+    thigh->spineSpline = meridian;
+    SpinePoint* bent = thigh->spineChain;
+    for (SpinePoint* p = thigh->spineChain; p != nullptr; p = p->next)
+        if (std::fabs(p->restPosition.y - kBendHeight) < std::fabs(bent->restPosition.y - kBendHeight))
+            bent = p;
+    if (!BindSegmentSpine(thigh, entry) ||
+        !SetSpineKey(kSpineZRotate, bent, kMouthOpen, kSpineBend, thigh, entry) ||
+        !SetSpineKey(kSpineZRotate, bent, kWalkFrames, 0.0f, thigh, entry))
+        return false;
+    ApplySpine(thigh->spineChain, kMouthOpen);
+    return WriteSpineFrame(frameName, thigh, kMouthOpen);
+}
+
 // One stride: the thighs swing forward and back against each other, the knee of the leg
 // that stands straightens and the knee of the leg that swings through bends most as it
 // passes the other. The stride length is what the standing foot travels back in the half
 // stride it stands, over the whole action; a skeletal frame of the passing pose lies beside
-// the action for Open Frame.
+// the action for Open Frame. The head's mouth and the right thigh's spine move with it.
 bool WriteStride(const String& figureName, const String& actionName,
                  const String& passingFrameName) {
     auto* figure = new Figure;
@@ -345,12 +436,17 @@ bool WriteStride(const String& figureName, const String& actionName,
     entry.strideValues[0] = 1;
     entry.strideValues[1] = (kWalkFrames + 1) / 2;
     entry.strideLength = StrideLengthOfMarks(entry);
+    keyed = keyed && KeyMouth(FindPart(root, kMouthPart), &entry, String(kMouthFrame)) &&
+            KeySpine(FindPart(root, kSpinePart), &entry, String(kBendFrame));
     String base = actionName;
     base.StripExtension();
     const bool written = keyed && WriteAction(base, root, &entry) &&
                          WriteSkeletalFrame(passingFrameName, root, frames[1]);
     UnbindSegmentChannels(root);
+    FreeActionChannels(root);
     ClearLoadedActions();
+    ClearLoadedMuscles();
+    ClearLoadedSpines();
     return done(written);
 }
 

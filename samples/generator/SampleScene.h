@@ -1,7 +1,8 @@
 #pragma once
 // The sample projects as the program's own writers make them: a figure of five lathed
 // segments (a body with its head, two thighs, two shins) with the skins that join the shins
-// to the thighs, its walk as an action with a skeletal frame of its passing pose, and a
+// to the thighs, its walk as an action with a skeletal frame of its passing pose, a mouth
+// that opens on the head and a bend along the right thigh over the walk, and a
 // choreography in which it walks along a path, seen by a camera that dollies beside it and
 // aims at a target on a path, lit by a sun with a target. Its renders go to
 // "Targa:walk.tga". The figure's body wears a checker material over its clay, and the
@@ -13,6 +14,8 @@
 //     folder/walk.cho
 //     folder/Strider/strider.fig, .att, .ski, the five models and checker.mat
 //     folder/Strider/action/stride.act and the skeletal frame passing.skf
+//     folder/Strider/muscle/stride.mus and the muscle frame mouth.muf (the body's mouth)
+//     folder/Strider/spine/stride.spi and the spine frame bend.spf (the right thigh's bend)
 //     folder/models/sphere.prm
 //     folder/stage.cho
 //     folder/Crate/crate.fig, .att and crate.seg

@@ -271,6 +271,18 @@ void ModelWindow::ViewChanged(std::uint16_t view) {
     SetSculptTitle(*this);
 }
 
+std::uint16_t ModelWindow::HideButtonId() const {
+    return kHideTool;
+}
+
+std::uint16_t ModelWindow::GroupListId() const {
+    return kGroupList;
+}
+
+bool ModelWindow::OpenLayoutWindow(std::uint16_t view) {
+    return OpenSculptWindowInView(segment, view);
+}
+
 bool ModelWindow::ShowsSameData(Window* other) {
     const auto* model = dynamic_cast<ModelWindow*>(other);
     return model != nullptr && model->segment == segment;
@@ -535,12 +547,12 @@ void ModelWindowFeedback::ShowScaleFields(float x, float y, float z) {
 }
 
 void ModelWindowFeedback::SetHideButton(bool pressed) {
-    SetToolButton(kHideTool, pressed);
+    SetToolButton(window.HideButtonId(), pressed);
 }
 
 void ModelWindowFeedback::RefillGroupList(const String& selected) {
-    window.FillGroupList(kGroupList);
-    window.SelectGroupInList(kGroupList, selected);
+    window.FillGroupList(window.GroupListId());
+    window.SelectGroupInList(window.GroupListId(), selected);
 }
 
 void ModelWindowFeedback::SetModified(bool changed) {

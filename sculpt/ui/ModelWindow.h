@@ -107,14 +107,21 @@ public:
     // this window's picture; false when memory ran out (the maps made so far stay).
     bool GlueDecalAtMouse();
 
+    // The controls the shared steps show in: the Hide button and the group list.
+    virtual std::uint16_t HideButtonId() const;
+    virtual std::uint16_t GroupListId() const;
+    // A window of this kind on the segment in the view, for Twin and Quad View, its drawing
+    // held back until the layout is done; false when it could not be made.
+    virtual bool OpenLayoutWindow(std::uint16_t view);
+
     // Views.
     void SetView(std::uint16_t view);
     void ResetView();
     void ZoomToFit();
     // Zoom to fit in every window of this kind that shows the segment.
     void ZoomAllToFit();
-    // Four windows of the segment, tiled: this one in Right, the new ones in Bird's Eye,
-    // Front and Top; every other document window is asked to close first.
+    // Four windows of this kind on the segment, tiled: this one in Right, the new ones in
+    // Bird's Eye, Front and Top; every other document window is asked to close first.
     void QuadView();
     // Two windows of the segment, tiled: this one in Top, a new one in Front.
     void TwinView();

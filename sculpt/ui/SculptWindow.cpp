@@ -99,7 +99,7 @@ int CloseForLayout(Window* object, void*) {
 }
 
 int FitAfterLayout(Window* object, void*) {
-    auto* window = static_cast<SculptWindow*>(object);
+    auto* window = static_cast<ModelWindow*>(object);
     window->sizeFlags &= static_cast<std::uint16_t>(~kDrawingSuppressed);
     ZoomToFit(*window, *window->segment);
     window->SetPickBufferValid(false);
@@ -361,7 +361,7 @@ void SculptWindow::UpdateRevertItem() {
 
 namespace {
 
-// This window in its view and new windows of the segment in theirs, tiled; every other
+// This window in its view and new windows of its kind on the segment in theirs, tiled; every other
 // document window is asked to close first. False when a new window could not be opened; the
 // ones that opened stay.
 bool LayOut(ModelWindow& window, std::uint16_t view, std::initializer_list<std::uint16_t> views) {
@@ -371,13 +371,13 @@ bool LayOut(ModelWindow& window, std::uint16_t view, std::initializer_list<std::
     window.SetView(view);
     bool opened = true;
     for (const std::uint16_t other : views)
-        opened = OpenSculptWindowInView(window.segment, other) && opened;
+        opened = window.OpenLayoutWindow(other) && opened;
     if (win::IsIconic(window.window) || win::IsZoomed(window.window))
         win::ShowWindow(window.window, win::SW_RESTORE);
     if (direction != nullptr)
         win::ShowWindow(direction->window, win::SW_MINIMIZE);
     TileMdiChildrenVertically();
-    ForEachWindow(kKindSculpt, nullptr, nullptr, FitAfterLayout);
+    ForEachWindow(window.kind, nullptr, nullptr, FitAfterLayout);
     return opened;
 }
 

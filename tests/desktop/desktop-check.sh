@@ -782,11 +782,26 @@ check_character_panels() {
 
 # Edit > Script... (Ctrl+L) in a scene without figures says so in a box; Enter closes it and
 # the direction window stays.
+# Presses the key until the condition holds, a few seconds between tries: a window that is
+# still drawing takes a key that comes meanwhile as the user's wish to stop the drawing.
+press_until() {
+    local message=$1 key=$2
+    shift 2
+    local deadline=$((SECONDS + kTimeout))
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "timed out: $message"
+        xdotool key "$key"
+        local settle=$((SECONDS + 4))
+        while ((SECONDS < settle)) && ! "$@"; do
+            sleep 0.2
+        done
+    done
+}
+
 check_script_without_figures() {
     step "Ctrl+L in a direction window without figures"
     open_direction_window
-    xdotool key ctrl+l
-    wait_until "Ctrl+L shows a message box" shown_at_least "Zentor" 2
+    press_until "Ctrl+L shows a message box" ctrl+l shown_at_least "Zentor" 2
     local box
     box=$(windows_named "Zentor" | grep -v "^$frame\$" | head -1)
     shot "no-figures"
@@ -1707,7 +1722,9 @@ press_escape_at_marks() {
         if (($(green_count) > base)); then
             import -window root "$shots/simulating-with-marks.png" 2>/dev/null || true
             touch "$scratch/marks-seen"
-            for ((i = 0; i < 5; ++i)); do
+            # A busy machine's drawing may take an Esc as the end of a frame's drawing
+            # alone: it is pressed again while the frames still change.
+            for ((i = 0; i < 20; ++i)); do
                 xdotool key Escape
                 workspace_settled && return 0
             done
@@ -2433,6 +2450,195 @@ start_display() {
     wait_until "the X server answers" display_answers
 }
 
+# The screen positions "x y" of the red point markers of the workspace in its upper third,
+# rightmost first: the points of a model window's upper part.
+red_markers_high() {
+    local crop x0 y0
+    crop=$(workspace_crop)
+    x0=${crop#*+}
+    y0=${x0#*+}
+    x0=${x0%%+*}
+    crop="${crop%%x*}x$((${crop#*x} / 3))"
+    crop="${crop%%+*}+$x0+$y0"
+    import -window root -crop "$crop" "$scratch/red.png" 2>/dev/null
+    convert "$scratch/red.png" -depth 8 txt:- | grep -i "#FF0000" |
+        sed -n 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/p' |
+        sort -k1,1nr -k2,2n | awk -v x0="$x0" -v y0="$y0" '{ print $1 + x0, $2 + y0 }'
+}
+
+# The point markers of the workspace below its middle, leftmost first.
+red_markers_low() {
+    local crop x0 y0 height
+    crop=$(workspace_crop)
+    x0=${crop#*+}
+    y0=${x0#*+}
+    x0=${x0%%+*}
+    height=${crop#*x}
+    height=${height%%+*}
+    import -window root -crop "${crop%%x*}x$((height / 2))+$x0+$((y0 + height / 2))" \
+        "$scratch/red.png" 2>/dev/null
+    convert "$scratch/red.png" -depth 8 txt:- | grep -i "#FF0000" |
+        sed -n 's/^\([0-9]*\),\([0-9]*\):.*/\1 \2/p' |
+        sort -k1,1n -k2,2n | awk -v x0="$x0" -v y0="$((y0 + height / 2))" '{ print $1 + x0, $2 + y0 }'
+}
+
+no_question_shown() {
+    ! question_shown
+}
+
+# A drag with the left button from (x, y) by (dx, dy) in six steps.
+drag_by() {
+    local x=$1 y=$2 dx=$3 dy=$4 i
+    xdotool mousemove "$x" "$y" mousedown 1
+    for i in 1 2 3 4 5 6; do
+        xdotool mousemove "$((x + dx * i / 6))" "$((y + dy * i / 6))"
+        sleep 0.15
+    done
+    xdotool mouseup 1
+}
+
+# The view buttons of the button bar: skeletal, muscle and spine, at the bar's height. The
+# skeletal and spine windows have them further right than the muscle window.
+readonly kViewButtonsY=52
+view_button_x() {
+    case "$1" in
+    skeletal-bar) echo 364 ;;
+    spine-bar) echo 387 ;;
+    muscle-bar-skeletal) echo 319 ;;
+    muscle-bar-spine) echo 365 ;;
+    spine-bar-muscle) echo 364 ;;
+    spine-bar-skeletal) echo 341 ;;
+    esac
+}
+
+# The muscle and spine windows from the skeletal window of the sample's stride: the body's
+# muscle view on the same MDI child, a point of its upper part dragged at frame 10 and put
+# back by Ctrl+Z, dragged again and scrubbed with - and +, F3's Muscle Channel, the left
+# thigh's spine view asking to make the clicked point's spline the spine and bent by a Rotate
+# drag, back to the skeletal window, and the scene saved and opened again with both motions
+# there at frame 10.
+check_muscle_window() {
+    step "the muscle window on the walker's body"
+    local name="C:${scratch//\//\\}\\$pass\\samples\\walk.cho"
+    local action="$scratch/$pass/samples/Strider/action/stride.act"
+    cp -r "$top/samples/walk.cho" "$top/samples/Strider" "$scratch/$pass/samples/"
+    open_choreography "$name"
+    wait_until "the sample opens" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    open_stride_at_frame_10
+    # The figure opened anew has its body selected: the muscle view is on the body.
+    xdotool mousemove "$(view_button_x skeletal-bar)" "$kViewButtonsY" click 1
+    wait_until "the muscle view button turns the window" \
+        title_is "$frame" "Zentor - [MUSCLE: [Front] body stride]"
+    sleep 0.5
+    wait_until "the body is drawn" workspace_settled
+    shot "muscle-body"
+    save_shapes "$scratch/body-rest.png"
+    local x y
+    read -r x y <<<"$(red_markers_high | head -1)"
+    [[ -n "$x" ]] || fail "no point of the upper body in the muscle window"
+    drag_by "$((x + 1))" "$((y + 1))" 40 20
+    wait_until "the point follows the mouse" shapes_differ_from "$scratch/body-rest.png"
+    wait_until "the dragged point is drawn" workspace_settled
+    shot "muscle-point-dragged"
+    click_status_bar
+    xdotool key ctrl+z
+    wait_until "Ctrl+Z puts the point back" shapes_are "$scratch/body-rest.png"
+
+    step "the point dragged again and the frames scrubbed"
+    drag_by "$((x + 1))" "$((y + 1))" 40 20
+    wait_until "the point follows the mouse again" shapes_differ_from "$scratch/body-rest.png"
+    wait_until "it is drawn" workspace_settled
+    save_shapes "$scratch/body-keyed.png"
+    click_status_bar
+    xdotool key KP_Subtract
+    wait_until "- steps back to frame 9, before the key" shapes_differ_from "$scratch/body-keyed.png"
+    wait_until "frame 9 is drawn" workspace_settled
+    xdotool key KP_Add
+    wait_until "+ comes back to the key at frame 10" shapes_are "$scratch/body-keyed.png"
+    xdotool key F3
+    wait_until "F3 opens the muscle channel" window_shown "Muscle Channel"
+    sleep 1
+    shot "muscle-channel"
+    xdotool windowactivate "$(windows_named "Muscle Channel" | head -1)" 2>/dev/null || true
+    xdotool key alt+F4
+    wait_until "Alt+F4 closes the channel editor" window_gone "Muscle Channel"
+
+    step "the spine window on the left thigh"
+    click_status_bar
+    xdotool mousemove "$(view_button_x muscle-bar-skeletal)" "$kViewButtonsY" click 1
+    wait_until "back in the skeletal window" \
+        title_is "$frame" "Zentor - [SKELETAL: [strider] Front stride]"
+    wait_until "the figure is drawn" workspace_settled
+    click_status_bar
+    # ] selects the next segment of the figure: the left thigh.
+    xdotool key bracketright
+    sleep 0.5
+    xdotool mousemove "$(view_button_x spine-bar)" "$kViewButtonsY" click 1
+    wait_until "the spine view button turns the window" \
+        title_is "$frame" "Zentor - [SPINE: [Front] leftthigh stride]"
+    wait_until "the thigh is drawn" workspace_settled
+    shot "spine-thigh"
+    save_shapes "$scratch/thigh-rest.png"
+    read -r x y <<<"$(red_markers_low | head -1)"
+    [[ -n "$x" ]] || fail "no point of the thigh in the spine window"
+    xdotool mousemove "$((x + 1))" "$((y + 1))" click 1
+    wait_until "a click on a model without a spine asks" question_shown
+    shot "spine-question"
+    xdotool key Return
+    wait_until "Yes answers the question" no_question_shown
+    click_status_bar
+    xdotool key r
+    sleep 0.5
+    drag_by "$((x + 1))" "$((y + 1))" 0 -60
+    wait_until "the rotate drag bends the thigh" shapes_differ_from "$scratch/thigh-rest.png"
+    wait_until "the bent thigh is drawn" workspace_settled
+    shot "spine-thigh-bent"
+
+    step "back in the skeletal window, the scene saved and opened again"
+    click_status_bar
+    xdotool mousemove "$(view_button_x spine-bar-skeletal)" "$kViewButtonsY" click 1
+    wait_until "the spine window turns back into the skeletal window" \
+        title_is "$frame" "Zentor - [SKELETAL: [strider] Front stride]"
+    wait_until "the figure is drawn with both motions" workspace_settled
+    # [ selects the body again, as the window opened anew has it: the handles drawn alike.
+    click_status_bar
+    xdotool key bracketleft
+    sleep 0.5
+    wait_until "the body's branch is drawn selected" workspace_settled
+    save_shapes "$scratch/both-motions.png"
+    shot "skeletal-both-motions"
+    click_status_bar
+    xdotool key ctrl+s
+    wait_until "Save writes the action with its muscles and spine" bash -c \
+        "! cmp -s '$action' '$top/samples/Strider/action/stride.act'"
+    grep -q 'muscle\\stride.mus' "$action" || fail "the saved action names no muscle file"
+    open_choreography "$name"
+    wait_until "the scene comes back with its skeletal window" \
+        title_is "$frame" "Zentor - [SKELETAL: [strider] Front stride]"
+    wait_until "the reopened window is drawn" workspace_settled
+    shot "skeletal-reopened-both-motions"
+    click_status_bar
+    xdotool key KP_Subtract
+    wait_until "- steps to frame 9" shapes_differ_from "$scratch/both-motions.png"
+    xdotool key KP_Add
+    wait_until "frame 10 shows both motions again" shapes_are "$scratch/both-motions.png"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the skeletal window" title_is "$frame" "Zentor - [DIRECTION: [Camera] walk]"
+    wait_until "the walker is drawn" colour_shown "#00FFFF" 100
+    sleep 1
+    click_status_bar
+    xdotool key ctrl+F4
+    if question_shown; then
+        xdotool key n
+    fi
+    wait_until "the scene closes" no_question_shown
+    # The checks after this one take the sample's stride as it comes.
+    cp "$top/samples/Strider/action/stride.act" "$action"
+    rm -rf "$scratch/$pass/samples/Strider/muscle" "$scratch/$pass/samples/Strider/spine"
+    cp -r "$top/samples/Strider/muscle" "$top/samples/Strider/spine" "$scratch/$pass/samples/Strider/"
+}
+
 display_answers() {
     xprop -root >/dev/null 2>&1
 }
@@ -2473,6 +2679,7 @@ check_character_panels
 check_choreography_file
 check_sample_render
 check_skeletal_window
+check_muscle_window
 check_channel_editor
 check_material_window
 check_direction_commands

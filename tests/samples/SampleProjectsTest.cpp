@@ -18,6 +18,7 @@
 #include "choreography/ScenePose.h"
 #include "figure/Figure.h"
 #include "figure/FigureFile.h"
+#include "geometry/ControlPoint.h"
 #include "geometry/PatchFinder.h"
 #include "geometry/Segment.h"
 #include "render/RayTraceFrame.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +58,10 @@ TEST(SampleProjects, MakeSamplesWritesWhatSamplesHolds) {
     EXPECT_EQ(made.count("Strider/strider.ski"), 1u);
     EXPECT_EQ(made.count("Strider/action/stride.act"), 1u);
     EXPECT_EQ(made.count("Strider/action/passing.skf"), 1u);
+    EXPECT_EQ(made.count("Strider/muscle/stride.mus"), 1u);
+    EXPECT_EQ(made.count("Strider/muscle/mouth.muf"), 1u);
+    EXPECT_EQ(made.count("Strider/spine/stride.spi"), 1u);
+    EXPECT_EQ(made.count("Strider/spine/bend.spf"), 1u);
     EXPECT_EQ(made.count("stage.cho"), 1u);
     EXPECT_EQ(made.count("Crate/crate.seg"), 1u);
     for (const std::string& file : made)
@@ -145,6 +151,43 @@ TEST_F(SampleSceneTest, TheWalkersLegsSwingThroughTheStride) {
     EXPECT_NEAR(rotation[1].x, 0.0f, 0.01f) << "straight down as it passes";
     EXPECT_NEAR(rotation[2].x, 25.0f, 0.01f) << "as far back at the middle";
     EXPECT_NEAR(std::fabs(rotation[2].y - rotation[0].y), 180.0f, 0.01f);
+}
+
+// The head's mouth opens and the right thigh bends as the walker passes the middle of the
+// stride; at frame 1 both models are as they are at rest.
+TEST_F(SampleSceneTest, TheMouthOpensAndTheThighBendsOverTheWalk) {
+    Figure* walker = scene->Figures;
+    ASSERT_NE(walker, nullptr);
+    Segment* body = FindSegmentByName(String("body.seg"), walker->root);
+    Segment* thigh = FindSegmentByName(String("rightthigh.seg"), walker->root);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(thigh, nullptr);
+    ASSERT_TRUE(LoadFigureModels(nullptr, walker->root));
+    // The biggest move of any point of the model away from rest, and the display copy's own.
+    const auto moved = [](const Segment* s) {
+        float most = 0.0f;
+        const Spline* display = s->displaySplines;
+        for (const Spline* b = *s->baseSplines; b != nullptr && display != nullptr;
+             b = b->next, display = display->next) {
+            const ControlPoint* d = display->first;
+            for (const ControlPoint* p = b->first; p != nullptr && d != nullptr;
+                 p = p->NextInWalk(), d = d->NextInWalk())
+                most = std::max({most, std::fabs(p->position->x - d->position->x),
+                                 std::fabs(p->position->y - d->position->y),
+                                 std::fabs(p->position->z - d->position->z),
+                                 std::fabs(p->alphaIn - d->alphaIn)});
+        }
+        return most;
+    };
+    ASSERT_EQ(PoseSceneAtFrame(IdentityMatrix, scene->Figures, false, 1.0f, *scene, true, nullptr),
+              0);
+    EXPECT_EQ(moved(body), 0.0f);
+    EXPECT_LT(moved(thigh), 1e-4f);
+    ASSERT_EQ(PoseSceneAtFrame(IdentityMatrix, scene->Figures, false, 15.0f, *scene, true,
+                               nullptr),
+              0);
+    EXPECT_NEAR(moved(body), 30.0f, 1e-3f) << "the mouth's alpha turns by 30";
+    EXPECT_GT(moved(thigh), 1.0f) << "the thigh bends";
 }
 
 // Frame 1 through the camera at 320 x 240 with shadows and anti-aliasing LOW: the walker
