@@ -141,6 +141,18 @@ TEST_F(ParticlesAtAFrameTest, FramesWithoutALengthNeverStep) {
     }
 }
 
+TEST_F(ParticlesAtAFrameTest, ANewSceneStartsItsParticlesFromNothing) {
+    At(20.0f);
+    ClearSceneRecord();
+    EXPECT_EQ(scene->ParticleFrame, 0);
+    EXPECT_EQ(scene->ParticleTime, 0.0f);
+    EXPECT_EQ(scene->ParticleStepSeconds, 0.0f);
+    // The same frame of the next scene is simulated, not taken for the one there was.
+    material->emitter->FreeParticles();
+    scene->SecondsPerFrame = 1.0f / 30.0f;
+    EXPECT_EQ(At(20.0f).size(), 19u);
+}
+
 TEST_F(ParticlesAtAFrameTest, ASegmentThatGoesLeavesNothingToEmitFrom) {
     At(5.0f);
     ForgetParticleSegment(model.segment.get());

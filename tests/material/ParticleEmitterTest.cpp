@@ -5,6 +5,7 @@
 #include "base/ViewState.h"
 #include "choreography/Choreography.h"
 #include "geometry/Noise.h"
+#include "geometry/Segment.h"
 #include "geometry/ViewCanvas.h"
 #include "material/MaterialLayer.h"
 #include "material/MaterialRegistry.h"
@@ -357,6 +358,16 @@ TEST_F(BounceTest, AFloorWithinAStepTurnsTheParticleBackAtNinetyNinePercent) {
     emitter.Simulate();
     EXPECT_NEAR(step->position.z, 2.0f + 297.0f * kThirtyFramesASecond, 1e-3f);
     EXPECT_NEAR(step->speed, 297.0f, 1e-3f);
+}
+
+TEST_F(BounceTest, StalePatchesFoundAgainAtAnEmissionTakeTheTreeThatHeldThemAway) {
+    EmitFrom(floor);
+    emitter.EmitParticles(1);
+    EXPECT_TRUE(HasRenderTree()) << "patches as they were keep the tree";
+    floor.segment->dirty |= kDirtyPatches;
+    emitter.EmitParticles(1);
+    EXPECT_FALSE(HasRenderTree()) << "its leaves held the patches freed";
+    EXPECT_EQ(floor.segment->patches, nullptr) << "a model without splines finds none again";
 }
 
 TEST_F(BounceTest, AStarvedRenderPoolIsRetriedOnceThenTheParticleGoesOnLeakingNothing) {
