@@ -35,6 +35,8 @@ struct ChoreographyRecord {
     float ParticleTime = 0.0f;
     // 1 / the frame rate, set before a frame is drawn or rendered.
     float SecondsPerFrame = 0.0f;
+    // The seconds per frame the particles were simulated with.
+    float ParticleStepSeconds = 0.0f;
     // In frames.
     std::int16_t Length = 30;
     // The pixel aspect of the frame being traced.

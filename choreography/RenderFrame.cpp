@@ -7,11 +7,15 @@
 #include "choreography/Light.h"
 #include "choreography/ScenePose.h"
 #include "figure/Figure.h"
-#include "geometry/Noise.h"
+#include "geometry/PatchFinder.h"
+#include "geometry/Segment.h"
+#include "geometry/SegmentWalk.h"
 #include "geometry/SegmentDrawing.h"
 #include "geometry/ViewCanvas.h"
+#include "material/MaterialLayer.h"
 #include "material/MaterialRegistry.h"
 #include "material/ParticleEmitter.h"
+#include "material/ParticleMaterial.h"
 #include "render/ParticleEmitterList.h"
 #include "render/RayTraceFrame.h"
 #include "render/RenderSettings.h"
@@ -22,6 +26,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -50,6 +55,32 @@ bool AnyFigureRemakesPatches(const Figure* first) {
     return false;
 }
 
+// The whole frame of a 16-bit frame count; a frame that is no number is 0.
+std::int16_t WholeFrame(float frame) {
+    if (!(frame > -32768.0f))
+        return frame != frame ? 0 : std::numeric_limits<std::int16_t>::min();
+    if (frame >= 32767.0f)
+        return std::numeric_limits<std::int16_t>::max();
+    return RoundShort(frame);
+}
+
+// The segment's particle materials that wait for patches emit from its own: the first segment
+// met wearing one keeps it. A segment whose patches cannot be built gives none. Patches there
+// are stay: the render tree may be built over them, and an emission takes them afresh.
+void SetUpEmittersOf(void*, Segment* segment, int, void*) {
+    for (MaterialLayer* layer = segment->layers; layer != nullptr; layer = layer->next) {
+        if (layer->material == nullptr || layer->material->Kind() != kParticleMaterialKind)
+            continue;
+        auto* particles = static_cast<ParticleMaterial*>(layer->material);
+        if (particles->patchesAssigned)
+            continue;
+        if (segment->patches == nullptr && !BuildPatches(segment))
+            return;
+        particles->SetEmitterPatches(segment);
+        layer->scale = 1.0f;
+    }
+}
+
 // The scene is rendered for the scope's lifetime, as it was before afterwards.
 class RenderingScope {
 public:
@@ -61,15 +92,6 @@ public:
 private:
     bool was;
 };
-
-// The integer part of the value, within what a seed can hold.
-std::int32_t SaturatedSeed(double value) {
-    if (!(value > static_cast<double>(INT32_MIN)))
-        return value != value ? 0 : INT32_MIN;
-    if (value >= static_cast<double>(INT32_MAX))
-        return INT32_MAX;
-    return static_cast<std::int32_t>(value);
-}
 
 } // namespace
 
@@ -219,16 +241,27 @@ std::int16_t PoseSceneForSimulation(ChoreographyRecord& record, float frame, boo
     return 0;
 }
 
-void UpdateParticlesToFrame(ChoreographyRecord& record, Figure*, float frame) {
-    const std::int16_t whole = RoundShort(frame);
+void SetUpParticleEmitters(Figure* figures) {
+    if (!ParticleMaterialsLoaded())
+        return;
+    for (Figure* f = figures; f != nullptr; f = f->nextFigure)
+        ForEachSegment(nullptr, f, 0, nullptr, SetUpEmittersOf);
+}
+
+void RestartParticles(ChoreographyRecord& record) {
+    record.ParticleTime = 0.0f;
+    for (ParticleEmitter* e = FirstParticleEmitter(); e != nullptr; e = e->nextEmitter)
+        e->FreeParticles();
+}
+
+void UpdateParticlesToFrame(ChoreographyRecord& record, Figure* figures, float frame) {
+    SetUpParticleEmitters(figures);
+    const std::int16_t whole = WholeFrame(frame);
     if (record.ParticleFrame == whole)
         return;
     UpdateMaterialsToFrame(frame);
-    if (static_cast<float>(record.ParticleFrame) > frame) {
-        record.ParticleTime = 0.0f;
-        for (ParticleEmitter* e = FirstParticleEmitter(); e != nullptr; e = e->nextEmitter)
-            e->FreeParticles();
-    }
+    if (static_cast<float>(record.ParticleFrame) > frame)
+        RestartParticles(record);
     AdvanceParticlesToFrame(record, frame);
     record.ParticleFrame = whole;
 }
@@ -237,23 +270,48 @@ bool AdvanceParticlesToFrame(ChoreographyRecord& record, float frame) {
     const float step = record.SecondsPerFrame;
     if (!(step > 0.0f) || !std::isfinite(step))
         return true;
-    const float target = (frame - 1.0f) * step;
-    while (record.ParticleTime < target) {
-        // Without emitters a step only counts the time; the scene would be posed for nothing.
-        if (FirstParticleEmitter() != nullptr && PoseSceneForSimulation(record, frame, false) != 0)
-            return false;
-        const float before = record.ParticleTime;
-        record.ParticleTime += step;
-        for (ParticleEmitter* e = FirstParticleEmitter(); e != nullptr; e = e->nextEmitter) {
-            SeedRandom(SaturatedSeed(static_cast<double>(record.ParticleTime / step) * 2.0));
-            e->Simulate();
-        }
-        // A time too large to grow by a step would never reach the frame's.
-        if (record.ParticleTime == before)
+    // The steps are counted whole: frame f has f - 1 of them, and step k ends at k steps'
+    // time with the scene at frame k + 1, so that a frame has the same particles however it
+    // is reached. Particles of another frame length, or of a time past the frame's, start
+    // again.
+    const std::int32_t last = std::max(0, WholeFrame(frame) - 1);
+    if (record.ParticleStepSeconds != step ||
+        record.ParticleTime > static_cast<float>(last) * step) {
+        RestartParticles(record);
+        record.ParticleStepSeconds = step;
+    }
+    const auto done = static_cast<std::int32_t>(std::lround(record.ParticleTime / step));
+    // Without emitters the time only counts; the scene would be posed for nothing.
+    if (FirstParticleEmitter() == nullptr) {
+        record.ParticleTime = std::max(record.ParticleTime, static_cast<float>(last) * step);
+        return true;
+    }
+    const bool treeBefore = HasRenderTree();
+    bool complete = true;
+    for (std::int32_t k = done + 1; k <= last && complete; ++k) {
+        // Pieces of the last step's pose would not fit this one.
+        ResetRenderTree();
+        if (PoseSceneForSimulation(record, static_cast<float>(k + 1), false) != 0) {
+            complete = false;
             break;
+        }
+        record.ParticleTime = static_cast<float>(k) * step;
+        // A message served meanwhile may take emitters away: the step ends there.
+        const std::uint32_t version = ParticleEmittersVersion();
+        for (ParticleEmitter* e = FirstParticleEmitter(); e != nullptr; e = e->nextEmitter) {
+            e->random.Seed(2 * k);
+            e->Simulate();
+            if (ParticleEmittersVersion() != version) {
+                complete = false;
+                break;
+            }
+        }
     }
     ResetRenderTree();
-    return true;
+    // An emission that found stale patches forgot the tree, which the caller goes on with.
+    if (treeBefore && !HasRenderTree() && BuildRenderTree(record.Figures, nullptr) != 0)
+        complete = false;
+    return complete;
 }
 
 std::int16_t RenderFrameWithoutWindow(ViewState& view, ChoreographyRecord& record, float frame,
@@ -264,6 +322,7 @@ std::int16_t RenderFrameWithoutWindow(ViewState& view, ChoreographyRecord& recor
     RenderFrameSaved saved;
     SetSceneRendering(true);
     BeginTracedPass(record, view, options, true, frame, saved);
+    record.SecondsPerFrame = SecondsPerRenderFrame();
     UpdateParticlesToFrame(record, record.Figures, frame);
     SetRenderViewGlobals(target, static_cast<std::int16_t>(view.clientWidth / 2),
                          static_cast<std::int16_t>(view.clientHeight / 2),

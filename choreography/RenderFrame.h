@@ -86,15 +86,22 @@ std::int16_t PoseSceneForRender(ChoreographyRecord& record, SegmentDrawContext& 
 // build.
 std::int16_t PoseSceneForSimulation(ChoreographyRecord& record, float frame, bool build);
 
-// The materials brought to the frame when the particles were last brought to another one;
-// when time ran backwards, the simulated particle time starts again at 0 and every emitter
-// lets its particles go; then the particles are simulated up to the frame. The particle frame
-// becomes the frame.
+// Every particle material that waits for patches emits from the first segment of the figures
+// (depth first, sub-figures included) that wears it, with the patches built.
+void SetUpParticleEmitters(Figure* figures);
+// The simulated particle time back to 0 and every emitter's particles let go.
+void RestartParticles(ChoreographyRecord& record);
+
+// The emitters set up; then, when the particles were last brought to another frame, the
+// materials brought to this one; when time ran backwards, the particles start again; they are
+// simulated up to the frame, which becomes the particle frame.
 void UpdateParticlesToFrame(ChoreographyRecord& record, Figure* figures, float frame);
-// Steps the particle emitters until the particle time reaches the frame's, a step of the
-// scene's seconds per frame each, every emitter's random numbers set from the step; while there
-// are emitters the scene is posed and its tree made for every step. Nothing happens unless the seconds per frame are
-// a positive number. False when posing or the tree failed.
+// Steps the particle emitters until they reach the frame: frame f has f - 1 steps of the
+// scene's seconds per frame, step k at k steps' time with the scene posed at frame k + 1 and
+// its tree made, every emitter's random numbers seeded with 2k. Particles of another frame
+// length, or of a time past the frame's, start again from time 0. Nothing happens unless the
+// seconds per frame are a positive number. False when posing or the tree failed, or the
+// emitters changed meanwhile; a tree there was before is there afterwards.
 bool AdvanceParticlesToFrame(ChoreographyRecord& record, float frame);
 
 // A whole ray-traced frame of the view at the frame without a window: the viewpoint set up,

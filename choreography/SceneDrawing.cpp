@@ -9,6 +9,7 @@
 #include "choreography/FigurePlacement.h"
 #include "choreography/Light.h"
 #include "choreography/Path.h"
+#include "choreography/RenderFrame.h"
 #include "choreography/ScenePose.h"
 #include "figure/Figure.h"
 #include "geometry/ControlPoint.h"
@@ -16,7 +17,10 @@
 #include "geometry/SplineDrawing.h"
 #include "geometry/ViewCanvas.h"
 #include "geometry/ViewProjection.h"
+#include "material/MaterialRegistry.h"
+#include "render/ParticleEmitterList.h"
 #include "render/RenderSettings.h"
+#include "render/RenderTree.h"
 
 #include <cmath>
 
@@ -356,6 +360,27 @@ void DrawCameraCone(const ViewState& view, ViewCanvas& canvas, const Choreograph
         DrawClippedLine3D(view, canvas, eye, Plus(eye, corner, kFrustumReach));
 }
 
+bool DrawSceneParticles(SceneDrawing& drawing) {
+    // The simulation searches the posed scene's render tree, which the drawing then forgets;
+    // posing for it leaves the figures to be posed again by the next drawing. A drawing served
+    // meanwhile, or while the scene is rendered, leaves the tree alone and draws what there is.
+    static bool advancing = false;
+    if (!advancing && !IsSceneRendering()) {
+        advancing = true;
+        if (drawing.busy != nullptr)
+            drawing.busy(true);
+        ChoreographyRecord& record = drawing.record;
+        record.SecondsPerFrame = SecondsPerRenderFrame();
+        UpdateParticlesToFrame(record, record.Figures, CurrentFrame);
+        ForgetRenderTree();
+        if (drawing.busy != nullptr)
+            drawing.busy(false);
+        advancing = false;
+    }
+    SetCurrentMatrix(drawing.view.viewMatrix);
+    return DrawParticleEmitters(drawing.view, drawing.canvas, drawing.aborted);
+}
+
 bool DrawDirectionScene(SceneDrawing& drawing) {
     ViewState& view = drawing.view;
     ViewCanvas& canvas = drawing.canvas;
@@ -394,6 +419,8 @@ bool DrawDirectionScene(SceneDrawing& drawing) {
         else
             ChoreographyChanged &= static_cast<std::uint8_t>(~kChoreographyRepose);
     }
+    if (complete && ParticleMaterialsLoaded())
+        complete = DrawSceneParticles(drawing);
     SetCurrentMatrix(view.viewMatrix);
     for (const Figure* f = record.Figures; f != nullptr; f = f->nextFigure)
         DrawFigureTargetMarker(view, canvas, record, *f);

@@ -1,6 +1,6 @@
 #pragma once
 // Drawing the scene in a direction view: the grid, the camera cone, the paths in XOR, the
-// posed figures, the markers of the camera, its target, the lights, their targets and the
+// posed figures, the particles brought to the frame, the markers of the camera, its target, the lights, their targets and the
 // figures' targets, the light cones, the fog range, and the safe frames of a camera view.
 //
 // Everything draws on a canvas through the view's numbers, so the window draws on its DC and
@@ -36,8 +36,11 @@ struct SceneDrawing {
     SegmentDrawContext& segments;
     ChoreographyRecord& record;
     const LightRecord* selectedLight = nullptr;
-    // Polled after each grid line; null never aborts.
+    // Polled after each grid line and between particles; null never aborts.
     bool (*aborted)() = nullptr;
+    // Shows the busy cursor while the particles are brought to the frame, and takes it away;
+    // null shows nothing.
+    void (*busy)(bool on) = nullptr;
     // The result code of posing the figures; 0 when they were posed.
     std::int16_t poseResult = 0;
 };
@@ -45,6 +48,10 @@ struct SceneDrawing {
 // The whole view at DirectionFrame, which becomes CurrentFrame. False when the grid was cut
 // short by the user or the figures could not be posed (poseResult says why).
 bool DrawDirectionScene(SceneDrawing& drawing);
+
+// With particle materials loaded: the particles brought to CurrentFrame at the render frame
+// rate and drawn in the view. False when the abort poll stopped their drawing.
+bool DrawSceneParticles(SceneDrawing& drawing);
 
 // The ground grid at DirectionGridSpacing in the canvas's pen: nothing when a step is 5 pixels
 // or less, or when the spacing does not advance a whole unit. False when aborted.

@@ -173,6 +173,10 @@ void ClearSceneRecord() {
     FreeAllFixedPoints();
     ClearPointSelection(&PathPointSelection);
     FreeSceneItems(*scene);
+    // The next scene's particles start from nothing.
+    scene->ParticleFrame = 0;
+    scene->ParticleTime = 0.0f;
+    scene->ParticleStepSeconds = 0.0f;
     FreeSnapshotList(&SnapshotList);
     FreeKeptWindowBlocks();
     SelectedPath = nullptr;

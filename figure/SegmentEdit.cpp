@@ -13,6 +13,7 @@
 #include "geometry/Segment.h"
 #include "geometry/SegmentSave.h"
 #include "geometry/Skin.h"
+#include "material/ParticleMaterial.h"
 #include "sculpt/SplineList.h"
 
 #include <cmath>
@@ -180,12 +181,24 @@ bool AddGhostSegment(Figure* figure) {
     return true;
 }
 
+namespace {
+
+// A segment that left the scene emits no more, nor do the segments below it.
+void StopEmittingFrom(const Segment* segment) {
+    ForgetParticleSegment(segment);
+    for (const Segment* c = segment->firstChild; c != nullptr; c = c->nextSibling)
+        StopEmittingFrom(c);
+}
+
+} // namespace
+
 bool CutSegment(Figure* figure) {
     Segment* segment = Selected(figure);
     if (segment == nullptr || !Unlink(figure, segment))
         return false;
     // No drag may reach the handles of bones that left the figure.
     DropIkRecordsOf(segment, true);
+    StopEmittingFrom(segment);
     ClearSegmentPasteBuffer();
     SegmentPasteBuffer = segment;
     segment->position = Vector3{};

@@ -8,6 +8,7 @@
 #include "geometry/SegmentSave.h"
 #include "geometry/Skin.h"
 #include "material/MaterialLayer.h"
+#include "material/ParticleMaterial.h"
 #include "render/ProjectionMaps.h"
 #include "sculpt/ColorList.h"
 #include "sculpt/Decal.h"
@@ -90,6 +91,7 @@ void DestroySegment(Segment* segment) {
     FreeDecalList(&segment->decals);
     FreeColorList(&segment->colorGroups);
     FreeSegmentPatches(segment);
+    ForgetParticleSegment(segment);
     delete segment;
 }
 

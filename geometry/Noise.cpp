@@ -9,7 +9,7 @@ float* NoiseTable = nullptr;
 
 namespace {
 
-std::int32_t randomPosition = 0;
+RandomSequence programRandom;
 
 // The fractional part of corner x step scatters neighbouring corners over the table.
 constexpr float kLatticeStep = 0.628318f;
@@ -66,12 +66,11 @@ template <class AddOctave> void ForEachOctave(const Vector3& p, float size, AddO
 } // namespace
 
 void SeedRandom(std::int32_t index) {
-    randomPosition = (index % kRandomTableSize + kRandomTableSize) % kRandomTableSize;
+    programRandom.Seed(index);
 }
 
 float NextRandom() {
-    randomPosition = (randomPosition + 1) % kRandomTableSize;
-    return RandomTable[randomPosition];
+    return programRandom.Next();
 }
 
 bool InitNoise() {

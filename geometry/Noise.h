@@ -14,9 +14,27 @@ extern const float RandomTable[kRandomTableSize];
 // The lattice values, in (-0.5, 0.5); null until InitNoise.
 extern float* NoiseTable;
 
-// Sets the random position. An index outside the table is reduced into it.
+// A position of its own in RandomTable, so that what draws from it replays whatever else
+// draws from the table meanwhile.
+class RandomSequence {
+public:
+    explicit RandomSequence(std::int32_t index = 0) { Seed(index); }
+    // An index outside the table is reduced into it.
+    void Seed(std::int32_t index) {
+        position = (index % kRandomTableSize + kRandomTableSize) % kRandomTableSize;
+    }
+    // Advances by one, wrapping at the end, and returns that entry.
+    float Next() {
+        position = (position + 1) % kRandomTableSize;
+        return RandomTable[position];
+    }
+
+private:
+    std::int32_t position = 0;
+};
+
+// The program's own position: SeedRandom sets it and NextRandom draws from it.
 void SeedRandom(std::int32_t index);
-// Advances the random position by one, wrapping at the end, and returns that entry.
 float NextRandom();
 
 // Allocates and fills NoiseTable; false when it cannot be allocated. Resets the random

@@ -1,6 +1,7 @@
 #include "material/ParticleMaterial.h"
 
 #include "action/ChannelSet.h"
+#include "material/MaterialRegistry.h"
 #include "material/ParticleEmitter.h"
 #include "render/ParticleEmitterList.h"
 
@@ -42,4 +43,28 @@ void ParticleMaterial::UpdateToFrame(float newFrame) {
     e.minimumRadius = at(7);
     e.maximumRadius = at(8);
     e.strengthFactor = 1.0f - 0.01f * at(9);
+}
+
+void ParticleMaterial::SetEmitterPatches(Segment* segment) {
+    if (emitter != nullptr) {
+        emitter->segment = segment;
+        emitter->patches = nullptr;
+        emitter->patchCount = 0;
+    }
+    patchesAssigned = true;
+}
+
+void ForgetParticleSegment(const Segment* segment) {
+    for (MaterialNode* m = MaterialList; m != nullptr; m = m->next) {
+        if (m->Kind() != kParticleMaterialKind)
+            continue;
+        auto* particles = static_cast<ParticleMaterial*>(m);
+        ParticleEmitter* e = particles->emitter;
+        if (e == nullptr || e->segment != segment)
+            continue;
+        e->segment = nullptr;
+        e->patches = nullptr;
+        e->patchCount = 0;
+        particles->patchesAssigned = false;
+    }
 }

@@ -8,6 +8,7 @@ namespace {
 
 constinit ParticleEmitter* emitterList = nullptr;
 constinit ChoreographyRecord* renderChoreography = nullptr;
+constinit std::uint32_t emittersVersion = 0;
 
 } // namespace
 
@@ -18,6 +19,7 @@ void AddParticleEmitter(ParticleEmitter* emitter) {
     emitter->nextEmitter = nullptr;
     emitter->choreography = renderChoreography != nullptr ? renderChoreography : GetChoreography();
     *link = emitter;
+    NoteParticleEmittersChanged();
 }
 
 ParticleEmitter* FirstParticleEmitter() {
@@ -30,6 +32,7 @@ void RemoveParticleEmitter(ParticleEmitter* emitter) {
         if (*link == emitter) {
             *link = emitter->nextEmitter;
             emitter->nextEmitter = nullptr;
+            NoteParticleEmittersChanged();
             return;
         }
     }
@@ -39,13 +42,27 @@ void SetRenderChoreography(ChoreographyRecord* choreography) {
     renderChoreography = choreography;
 }
 
-void DrawParticleEmitters(const ViewState& view, ViewCanvas& canvas) {
+std::uint32_t ParticleEmittersVersion() {
+    return emittersVersion;
+}
+
+void NoteParticleEmittersChanged() {
+    ++emittersVersion;
+}
+
+bool DrawParticleEmitters(const ViewState& view, ViewCanvas& canvas, bool (*aborted)()) {
+    const std::uint32_t version = emittersVersion;
     for (ParticleEmitter* e = emitterList; e != nullptr; e = e->nextEmitter)
-        e->Draw(view, canvas);
+        if (!e->Draw(view, canvas, aborted) || emittersVersion != version)
+            return false;
+    return true;
 }
 
 void AttachParticleEmitters() {
-    for (ParticleEmitter* e = emitterList; e != nullptr; e = e->nextEmitter)
+    // Splitting an emitter's particles pumps messages.
+    const std::uint32_t version = emittersVersion;
+    for (ParticleEmitter* e = emitterList; e != nullptr && emittersVersion == version;
+         e = e->nextEmitter)
         AttachEmitterToTree(e);
 }
 

@@ -19,6 +19,10 @@ std::int16_t RenderWidth = 0;
 std::int16_t RenderHeight = 0;
 float PixelAspect = 0.0f;
 std::uint16_t RenderFrameRate = 0;
+
+float SecondsPerRenderFrame() {
+    return 1.0f / static_cast<float>(RenderFrameRate < 1 ? 1 : RenderFrameRate);
+}
 AviOptionsRecord AviOptions;
 
 namespace {

@@ -41,6 +41,9 @@ extern std::int16_t RenderWidth;
 extern std::int16_t RenderHeight;
 extern float PixelAspect;
 extern std::uint16_t RenderFrameRate;
+// The seconds of a frame at RenderFrameRate, a rate of at least 1: the time a rendered frame
+// lasts and a step of the particles.
+float SecondsPerRenderFrame();
 
 // The compressor and its settings for AVI output, kept in section AVI.
 struct AviOptionsRecord {

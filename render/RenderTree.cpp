@@ -623,24 +623,39 @@ bool FindHits(TraceContext& context, const Vector3& origin, const Vector3& direc
     }
     WalkCandidates(context, origin, direction);
 
-    HitNode* chosen = context.hits;
-    if (chosen == nullptr)
+    if (context.hits == nullptr)
         return false;
-    if (chosen->hit.object->Kind() == kParticleKind)
+    // Particles met anywhere along the ray may show a blob before the nearest surface.
+    if (context.particleHits)
         return ResolveBlobHit(context, origin, direction, hit);
-    // Every hit this near is the surface the ray starts from; a shared edge or diagonal
-    // gives it twice.
-    while (chosen != nullptr && std::fabs(chosen->hit.distance) < kSelfHitDistance)
-        chosen = chosen->next;
+    const HitNode* chosen = NearestSurfaceHit(context);
     if (chosen == nullptr)
         return false;
-    if (OwnerIsBoolean(chosen->hit.owner) || chosen->hit.distance < -kSelfHitDistance) {
-        chosen = NextVisibleHit(context);
-        if (chosen == nullptr)
-            return false;
-    }
     hit = chosen->hit;
     return true;
+}
+
+HitNode* NearestSurfaceHit(TraceContext& context) {
+    const auto surface = [&](HitNode* n) {
+        while (n != nullptr && context.particleHits && n->hit.object->Kind() == kParticleKind)
+            n = n->next;
+        return n;
+    };
+    // Every hit this near is the surface the ray starts from; a shared edge or diagonal
+    // gives it twice.
+    HitNode* chosen = surface(context.hits);
+    while (chosen != nullptr && std::fabs(chosen->hit.distance) < kSelfHitDistance)
+        chosen = surface(chosen->next);
+    if (chosen == nullptr)
+        return nullptr;
+    if (!OwnerIsBoolean(chosen->hit.owner) && chosen->hit.distance >= -kSelfHitDistance)
+        return chosen;
+    // The Boolean resolution looks at surfaces only.
+    if (context.particleHits)
+        for (HitNode* n = context.hits; n != nullptr; n = n->next)
+            if (n->hit.object->Kind() == kParticleKind)
+                n->flags |= kHitTaken;
+    return NextVisibleHit(context);
 }
 
 bool RayBoxTest(const Vector3& origin, const Vector3& direction, const Vector3& boxMin,
@@ -689,10 +704,13 @@ bool AddHit(TraceContext& context, const RayHit& hit) {
         node->hit.owner = context.currentSegment;
     node->hit.patch = context.currentPatch;
     HitNode** link = &context.hits;
+    if (context.lastHit != nullptr && context.lastHit->hit.distance < hit.distance)
+        link = &context.lastHit->next;
     while (*link != nullptr && (*link)->hit.distance < hit.distance)
         link = &(*link)->next;
     node->next = *link;
     *link = node;
+    context.lastHit = node;
     if (hit.distance >= kSelfHitDistance && hit.distance < context.nearestAnswer) {
         context.nearestAnswer = hit.distance;
         if (context.earlyStop && !context.searchToTheEnd)

@@ -131,6 +131,9 @@ void SetCurrentPatch(TraceContext& context, const Patch* patch);
 HitNode* FirstHit(TraceContext& context);
 // The hit that Boolean segments leave visible, or null.
 HitNode* NextVisibleHit(TraceContext& context);
+// The answer among the hits of everything but particles: the nearest beyond the surface the
+// ray starts from, or the one Boolean segments leave visible; null for none.
+HitNode* NearestSurfaceHit(TraceContext& context);
 
 // The walk over a figure's objects: queues the segments whose boxes the ray meets and
 // intersects primitives at once; hidden objects, and in a shadow search those that cast no

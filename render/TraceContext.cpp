@@ -94,6 +94,8 @@ void TraceContext::Clear() {
     candidateCapacity = kOwnQueue;
     queued = 0;
     hits = nullptr;
+    lastHit = nullptr;
+    particleHits = false;
     nearestAnswer = kNoHit;
     openUpTo = kNoHit;
     farthestEntry = kNoHit;

@@ -52,6 +52,9 @@ public:
     RayHit lightHit;
     // The decal map being sampled.
     DecalMapState decalMap;
+    // The normal of the blob surface the last search found among particles; zero until one
+    // is found.
+    Vector3 blobNormal;
 
     // The search's lists. The queue is a heap of keys, each the entry distance and the
     // queueing order of a candidate, which is kept by that order; most searches need no
@@ -62,6 +65,11 @@ public:
     std::uint32_t queued = 0;         // queued by this search
     std::uint32_t candidateCapacity = kOwnQueue;
     HitNode* hits = nullptr;
+    // The node the last hit went into: hits mostly come in rising distance, so the next one
+    // is looked for from there.
+    HitNode* lastHit = nullptr;
+    // A particle added hits: the answer is chosen among blobs and surfaces.
+    bool particleHits = false;
     // The nearest hit at 1.0 or more: what the search will answer unless a Boolean figure
     // or an emitter takes part, which keep the search open to the end. Boxes entered
     // beyond `openUpTo` are of no use, nor those beyond `farthestEntry`, the search's

@@ -277,6 +277,7 @@ int DirectionWindow::Draw(int) {
     SceneDrawing drawing{*this, cameraFrame, scope.Context().canvas, scope.Context(), *scene};
     drawing.selectedLight = SelectedLight;
     drawing.aborted = UserAborted;
+    drawing.busy = [](bool on) { on ? SnoozeCursor() : WakeUpCursor(); };
     const bool drawn = DrawDirectionScene(drawing);
     if (drawing.poseResult == kPoseOutOfMemory) {
         MessageBoxById(kProductCaption, kLowMemoryMessage, kBoxInformation);

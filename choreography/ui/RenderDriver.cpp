@@ -35,7 +35,6 @@ constexpr std::uint16_t kCantUpdatePreview = 54;
 constexpr int kCameraRed = 6;
 constexpr int kCameraGreen = 7;
 constexpr int kCameraBlue = 8;
-constexpr float kDefaultFrameRate = 30.0f;
 
 // What one frame changed, from its begin to its end.
 struct FrameInProgress {
@@ -79,9 +78,7 @@ bool BeginRenderFrame(DocumentView* window) {
     frame.saved.defaultLightDirection = DefaultLight.direction;
     PurgeVolatileImages();
     ChoreographyRecord& scene = *GetChoreography();
-    // A rate of 0 would make every frame last for ever.
-    scene.SecondsPerFrame =
-        1.0f / (RenderFrameRate > 0 ? static_cast<float>(RenderFrameRate) : kDefaultFrameRate);
+    scene.SecondsPerFrame = SecondsPerRenderFrame();
     const std::uint16_t options = RenderOptionsInUse(ToolMode);
     frame.zBuffer = (options & kRenderZBuffer) != 0;
     if (frame.zBuffer) {

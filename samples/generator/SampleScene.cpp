@@ -624,20 +624,23 @@ SurfaceValues PlainSurface(float blue, float green, float red, float ambiance) {
     return v;
 }
 
-// A figure of one segment, the model, curved and wearing the material of the surface.
-bool WriteOneModelFigure(const String& model, const String& figureName, const char* material,
-                         const SurfaceValues& surface) {
+// A figure of one segment, the model, curved and wearing the layers, which it takes.
+bool WriteOneModelFigure(const String& model, const String& figureName, MaterialLayer* layers) {
     auto* figure = new Figure(nullptr, figureName);
-    if (figure == nullptr || figure->editState == nullptr)
+    if (figure == nullptr || figure->editState == nullptr) {
+        FreeLayerList(layers);
         return false;
+    }
     figure->topFigure = figure;
     figure->editState->selected = nullptr;
-    if (!AddSegment(figure, model))
+    if (!AddSegment(figure, model)) {
+        FreeLayerList(layers);
         return false;
+    }
     Segment* segment = figure->editState->selected;
     segment->displayMode = kDisplayCurved;
     FreeLayerList(segment->layers);
-    segment->layers = FindOrLoadMaterialNamed(material, &surface, 1.0f);
+    segment->layers = layers;
     if (segment->layers == nullptr ||
         !ReadSegmentModelHeader(segment->fileName, &segment->boundsMin, &segment->boundsMax))
         return false;
@@ -646,6 +649,12 @@ bool WriteOneModelFigure(const String& model, const String& figureName, const ch
     Figure* list = figure;
     FreeSceneFigures(&list);
     return saved;
+}
+
+// The same, wearing the material of the surface.
+bool WriteOneModelFigure(const String& model, const String& figureName, const char* material,
+                         const SurfaceValues& surface) {
+    return WriteOneModelFigure(model, figureName, FindOrLoadMaterialNamed(material, &surface, 1.0f));
 }
 
 // A set of one "Ease" channel on the path, named after its owner.
@@ -714,7 +723,40 @@ bool WriteFloor(const fs::path& folder, const String& figureName) {
            WriteOneModelFigure(model, figureName, "floor", boards);
 }
 
+// The camera on a path of its own at its place, aimed along another at the point, its
+// background (red, green, blue) and ambiance keyed at frame 1, and a sun on a path with a
+// target: the paths "eye", "aim" and "sun" of the scene.
+bool SetUpCameraAndSun(ChoreographyRecord& scene, const Vector3& camera, const Vector3& point,
+                       const Vector3& sunPlace, const Vector3& background, float ambiance) {
+    Path* eye = AddPath(scene, "eye", {camera});
+    Path* aim = AddPath(scene, "aim", {point});
+    Path* sunPath = AddPath(scene, "sun", {sunPlace});
+    if (eye == nullptr || aim == nullptr || sunPath == nullptr)
+        return false;
+    scene.Camera->path = eye;
+    scene.CameraTarget->path = aim;
+    if (!SetChannelKey(scene.Camera, kCameraRed, 1.0f, background.x) ||
+        !SetChannelKey(scene.Camera, kCameraGreen, 1.0f, background.y) ||
+        !SetChannelKey(scene.Camera, kCameraBlue, 1.0f, background.z) ||
+        !SetChannelKey(scene.Camera, kCameraAmbiance, 1.0f, ambiance))
+        return false;
+    LightRecord* sun = CreateLight("sunlight");
+    if (sun == nullptr)
+        return false;
+    sun->channels->path = sunPath;
+    sun->targetChannels =
+        CreateChannelSet("suntarget", kTargetChannelCount, kChannelKindTarget, TargetDefaults);
+    return sun->targetChannels != nullptr && SetChannelKey(sun->channels, kLightType, 1.0f, 0.0f);
+}
+
 constexpr std::int16_t kDropFrames = 90;
+constexpr const char* kFountainMaterial = "fountain.mat";
+constexpr float kNozzleWidth = 60.0f;
+constexpr float kNozzleHeight = 100.0f;
+constexpr Vector3 kFountainCamera{0.0f, 160.0f, -400.0f};
+constexpr int kParticleVelocity = 2;
+constexpr int kParticleMinimumRadius = 7;
+constexpr int kParticleMaximumRadius = 8;
 constexpr Vector3 kDropCamera{0.0f, 1200.0f, -5200.0f};
 
 struct DroppedCrate {
@@ -740,25 +782,8 @@ bool WriteDropScene(const fs::path& folder, const String& crateName, const Strin
     if (!BeginScene(folder / kDropChoreography, kDropCamera, kDropFrames, "Targa:drop.tga"))
         return false;
     ChoreographyRecord& scene = *GetChoreography();
-    Path* eye = AddPath(scene, "eye", {kDropCamera});
-    Path* aim = AddPath(scene, "aim", {{0, 450, 0}});
-    Path* sunPath = AddPath(scene, "sun", {{-1800, 3500, -2600}});
-    if (eye == nullptr || aim == nullptr || sunPath == nullptr)
-        return false;
-    scene.Camera->path = eye;
-    scene.CameraTarget->path = aim;
-    if (!SetChannelKey(scene.Camera, kCameraRed, 1.0f, 60.0f) ||
-        !SetChannelKey(scene.Camera, kCameraGreen, 1.0f, 70.0f) ||
-        !SetChannelKey(scene.Camera, kCameraBlue, 1.0f, 90.0f) ||
-        !SetChannelKey(scene.Camera, kCameraAmbiance, 1.0f, 20.0f))
-        return false;
-    LightRecord* sun = CreateLight("sunlight");
-    if (sun == nullptr)
-        return false;
-    sun->channels->path = sunPath;
-    sun->targetChannels =
-        CreateChannelSet("suntarget", kTargetChannelCount, kChannelKindTarget, TargetDefaults);
-    if (sun->targetChannels == nullptr || !SetChannelKey(sun->channels, kLightType, 1.0f, 0.0f))
+    if (!SetUpCameraAndSun(scene, kDropCamera, {0, 450, 0}, {-1800, 3500, -2600}, {60, 70, 90},
+                           20.0f))
         return false;
 
     if (AddSceneFigure(scene, floorName, nullptr, kTrackNormal) == nullptr)
@@ -808,6 +833,76 @@ bool SimulateDropScene(const fs::path& folder) {
     return false;
 }
 
+// The fountain's particle material, written with the channel-set writer: faster than the
+// defaults and of smaller blobs, one particle a step at 30 frames a second, 20 at the most.
+bool WriteFountainMaterial(const fs::path& file) {
+    ChannelSet* set = CreateChannelSet("PARTICLE", kParticleChannelCount, kChannelKindPattern,
+                                       ParticleDefaults);
+    bool written = set != nullptr && SetChannelKey(set, kParticleVelocity, 1.0f, 150.0f) &&
+                   SetChannelKey(set, kParticleMinimumRadius, 1.0f, 6.0f) &&
+                   SetChannelKey(set, kParticleMaximumRadius, 1.0f, 14.0f);
+    if (written) {
+        SafeFileWriter out = OpenProjectWriter(Stored(file).CStr());
+        written = out.IsOpen();
+        if (written) {
+            CLocalePrint(out.Stream(), "IMAT %d %d %d %d %d %d", 1, 0, 1, 0, 0, 0);
+            WriteNewline(out.Stream());
+            CLocalePrint(out.Stream(), "%d", kParticleMaterialKind);
+            WriteNewline(out.Stream());
+            CLocalePrint(out.Stream(), "%d", 0);
+            WriteNewline(out.Stream());
+            written = WriteChannelSet(out.Stream(), set) && out.Commit();
+        }
+    }
+    FreeChannelSet(&set, PoolFree);
+    return written;
+}
+
+// A figure of one segment, the nozzle: a single flat patch, so that the one particle a step
+// asks for is its whole share, of grey metal, wearing the fountain's particles.
+bool WriteFountain(const fs::path& folder, const String& figureName) {
+    const fs::path material = folder / kFountainMaterial;
+    const String model = Stored(folder / "nozzle.seg");
+    if (!WriteFountainMaterial(material) || !WriteFloorModel(model, kNozzleWidth, 1))
+        return false;
+    static const SurfaceValues metal = PlainSurface(0.45f, 0.45f, 0.45f, 0.4f);
+    MaterialLayer* layers = FindOrLoadMaterialNamed("nozzle", &metal, 1.0f);
+    if (layers == nullptr)
+        return false;
+    layers->next = FindOrLoadMaterial(Stored(material), nullptr, 1.0f);
+    if (layers->next == nullptr || layers->next->material == nullptr ||
+        layers->next->material->Kind() != kParticleMaterialKind) {
+        FreeLayerList(layers);
+        return false;
+    }
+    return WriteOneModelFigure(model, figureName, layers);
+}
+
+// The nozzle over the floor sending particles down onto it, which bounce up again; seen from
+// the front, lit by a sun from above.
+bool WriteFountainScene(const fs::path& folder, const String& fountainName,
+                        const String& floorName) {
+    if (!BeginScene(folder / kFountainChoreography, kFountainCamera, kWalkFrames,
+                    "Targa:fountain.tga"))
+        return false;
+    ChoreographyRecord& scene = *GetChoreography();
+    if (!SetUpCameraAndSun(scene, kFountainCamera, {0, 45, 0}, {-700, 1500, -900}, {50, 80, 120},
+                           25.0f))
+        return false;
+    Path* spout = AddPath(scene, "spout", {{0, kNozzleHeight, 0}});
+    if (spout == nullptr)
+        return false;
+    if (AddSceneFigure(scene, floorName, nullptr, kTrackNormal) == nullptr ||
+        AddSceneFigure(scene, fountainName, spout, kTrackNormal) == nullptr)
+        return false;
+    OutputSizeMode = 2;
+    RenderWidth = 320;
+    RenderHeight = 240;
+    PixelAspect = 1.0f;
+    TemplateSettings rotoscopes[kRotoscopeRecords];
+    return SaveScene(rotoscopes);
+}
+
 } // namespace
 
 bool WriteSampleProjects(const std::string& folder) {
@@ -829,11 +924,18 @@ bool WriteSampleProjects(const std::string& folder) {
     fs::create_directories(floorFolder, error);
     if (error)
         return false;
+    const fs::path fountainFolder = top / kFountainFolder;
+    fs::create_directories(fountainFolder, error);
+    if (error)
+        return false;
     const String crateName = Stored(crateFolder / "crate.fig");
     const String floorName = Stored(floorFolder / "floor.fig");
+    const String fountainName = Stored(fountainFolder / "fountain.fig");
     return WriteSphere(top / "models" / kPreviewSphere) && WriteFigure(figureFolder, figureName) &&
            WriteStride(figureName, actionName, passingName) &&
            WriteScene(top, figureName, actionName) && WriteCrate(crateFolder, crateName) &&
            WriteStage(top, crateName) && WriteFloor(floorFolder, floorName) &&
-           WriteDropScene(top, crateName, floorName) && SimulateDropScene(top);
+           WriteDropScene(top, crateName, floorName) && SimulateDropScene(top) &&
+           WriteFountain(fountainFolder, fountainName) &&
+           WriteFountainScene(top, fountainName, floorName);
 }

@@ -21,6 +21,8 @@
 //     folder/Crate/crate.fig, .att and crate.seg
 //     folder/drop.cho
 //     folder/Floor/floor.fig, .att and floor.seg
+//     folder/fountain.cho
+//     folder/Fountain/fountain.fig, .att, nozzle.seg and the particle material fountain.mat
 
 #include <string>
 
@@ -32,6 +34,8 @@ inline constexpr const char* kStageChoreography = "stage.cho";
 inline constexpr const char* kCrateFolder = "Crate";
 inline constexpr const char* kDropChoreography = "drop.cho";
 inline constexpr const char* kFloorFolder = "Floor";
+inline constexpr const char* kFountainChoreography = "fountain.cho";
+inline constexpr const char* kFountainFolder = "Fountain";
 
 // Writes every file into the folder, which exists; false when one could not be made.
 bool WriteSampleProjects(const std::string& folder);

@@ -558,13 +558,13 @@ TEST_F(DynamicsSceneTest, StoppingKeepsTheFramesSoFar) {
 
 class CountingEmitter final : public ParticleEmitter {
 public:
-    void Simulate() override { draws.push_back(NextRandom()); }
+    void Simulate() override { draws.push_back(random.Next()); }
     std::vector<float> draws;
 };
 
 float DrawAfterSeed(std::int32_t seed) {
-    SeedRandom(seed);
-    return NextRandom();
+    RandomSequence sequence(seed);
+    return sequence.Next();
 }
 
 class ParticleCatchUpTest : public ::testing::Test {
@@ -601,12 +601,18 @@ TEST_F(ParticleCatchUpTest, NoFrameRateSimulatesNothing) {
     }
 }
 
-TEST_F(ParticleCatchUpTest, ATimeTooLargeToGrowEndsWithASaturatedSeed) {
+TEST_F(ParticleCatchUpTest, FramesBeyondSixteenBitsStopAtTheLastAndATimePastTheFrameStartsAgain) {
     record.SecondsPerFrame = 0.5f;
+    record.ParticleStepSeconds = 0.5f;
     record.ParticleTime = 2e9f;
     EXPECT_TRUE(AdvanceParticlesToFrame(record, 1e10f));
-    ASSERT_EQ(emitter.draws.size(), 1u);
-    EXPECT_EQ(emitter.draws[0], DrawAfterSeed(INT32_MAX));
+    ASSERT_EQ(emitter.draws.size(), 32766u);
+    EXPECT_EQ(emitter.draws.front(), DrawAfterSeed(2));
+    EXPECT_EQ(emitter.draws.back(), DrawAfterSeed(2 * 32766));
+    EXPECT_EQ(record.ParticleTime, 32766 * 0.5f);
+    emitter.draws.clear();
+    EXPECT_TRUE(AdvanceParticlesToFrame(record, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_TRUE(emitter.draws.empty()) << "a frame that is no number has no steps";
 }
 
 TEST_F(ParticleCatchUpTest, UpdatingToAFrameCatchesUpThroughIt) {

@@ -1747,6 +1747,25 @@ rigid_keys_are() {
 # Simulate: the view steps frame by frame with green marks where the crates meet the floor and
 # each other, and Esc stops it with the frames so far keyed; Simulate again to the end, the
 # frame scrubbed, frames 1 to 60 rendered, the scene saved, and opened again with its motion.
+# The Render tool (`) and a click in the view render the scene's range; done once its last
+# frame (the file) is written and the render window has gone. The screenshot's name, and what
+# fails when it takes too long.
+render_range() {
+    click_status_bar
+    xdotool key grave
+    sleep 0.3
+    # Away from the middle, where the Tools panel may float.
+    read_frame_geometry
+    xdotool mousemove "$((frame_x + 200))" "$((frame_y + 200))" click 1
+    wait_until "the render window opens" render_window_shown
+    shot "$2"
+    local deadline=$((SECONDS + 600))
+    until [[ -s "$1" ]] && render_window_gone; do
+        ((SECONDS < deadline)) || fail "$3"
+        sleep 1
+    done
+}
+
 check_dynamics() {
     step "the rigid-body sample: stepped, simulated, stopped, simulated again, rendered, saved"
     local samples="$scratch/$pass/samples"
@@ -1829,19 +1848,7 @@ check_dynamics() {
 
     step "frames 1 to 60 of the simulated scene rendered"
     type_in_bar_field 2 60
-    click_status_bar
-    xdotool key grave
-    sleep 0.3
-    # Away from the middle, where the Tools panel may float.
-    read_frame_geometry
-    xdotool mousemove "$((frame_x + 200))" "$((frame_y + 200))" click 1
-    wait_until "the render window opens" render_window_shown
-    shot "drop-rendering"
-    local deadline=$((SECONDS + 600))
-    until [[ -s "$targa/drop60.tga" ]] && render_window_gone; do
-        ((SECONDS < deadline)) || fail "frames 1 to 60 were not rendered"
-        sleep 1
-    done
+    render_range "$targa/drop60.tga" "drop-rendering" "frames 1 to 60 were not rendered"
     [[ ! -e "$targa/drop61.tga" ]] || fail "the render went past frame 60"
     convert "$targa/drop1.tga" "$shots/drop1.png" 2>/dev/null || true
     convert "$targa/drop30.tga" "$shots/drop30.png" 2>/dev/null || true
@@ -1862,6 +1869,44 @@ check_dynamics() {
     click_status_bar
     xdotool key ctrl+F4
     wait_until "Ctrl+F4 closes the reopened scene" title_is "$frame" "Zentor"
+}
+
+# The particle sample: fountain.cho opened in the camera's view and rendered over its frames
+# 1 to 30 as the sample scene's check left the render settings (Photo, with shadows): the
+# blobs leave the nozzle, fall onto the floor and bounce, black in frame 20 and not yet there in
+# frame 1; at frame 20 the view draws the particles as red dots. Names of frames keep to eight
+# letters: fountai1.tga, founta20.tga.
+check_particles() {
+    step "the particle sample rendered over its frames, and its particles drawn at frame 20"
+    local samples="$scratch/$pass/samples"
+    local stored="C:${samples//\//\\}"
+    local targa="$samples/Targa"
+    cp -r "$top/samples/fountain.cho" "$top/samples/Fountain" "$top/samples/Floor" "$samples/"
+    rm -f "$targa"/fountai*.tga "$targa"/founta*.tga
+    open_scene_file "$stored\\fountain.cho" "Zentor - [DIRECTION: [Camera] fountain]"
+    wait_until "the floor and the nozzle are drawn" colour_shown "#00FFFF" 200
+    sleep 0.5
+    shot "fountain"
+    render_range "$targa/founta30.tga" "fountain-rendering" \
+        "frames 1 to 30 of the fountain were not rendered"
+    local frame_file
+    for frame_file in fountai1 founta10 founta20 founta30; do
+        convert "$targa/$frame_file.tga" "$shots/$frame_file.png" 2>/dev/null || true
+    done
+    local blobs_first blobs_twenty
+    blobs_first=$(pixels_where "$targa/fountai1.tga" "r < 12 && g < 12 && b < 12")
+    blobs_twenty=$(pixels_where "$targa/founta20.tga" "r < 12 && g < 12 && b < 12")
+    ((blobs_first < 20)) || fail "frame 1 shows blobs before any step ($blobs_first black pixels)"
+    ((blobs_twenty > 300)) || fail "frame 20 shows no blobs ($blobs_twenty black pixels)"
+    shot "fountain-rendered"
+
+    type_in_bar_field 1 20
+    wait_until "at frame 20 the view draws the particles as red dots" colour_shown "#FF0000" 60
+    sleep 0.5
+    shot "fountain-frame-20"
+    click_status_bar
+    xdotool key ctrl+F4
+    wait_until "Ctrl+F4 closes the fountain" title_is "$frame" "Zentor"
 }
 
 # A key pressed at once after the dialog above has gone can be lost before the keyboard is
@@ -2640,6 +2685,7 @@ check_material_window
 check_direction_commands
 check_attribute_panel
 check_dynamics
+check_particles
 check_movie_render
 step "exit with Alt+F4"
 exit_with_alt_f4

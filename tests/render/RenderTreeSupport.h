@@ -128,6 +128,17 @@ inline std::size_t CountPiecesBelow(RenderObject* first) {
     return n;
 }
 
+// Bytes taken in the blocks of the pool.
+inline std::uint64_t PoolBytesInUse(const MemPool& pool) {
+    std::uint64_t used = 0;
+    for (const PoolBlock* b = pool.head; b != nullptr;) {
+        const PoolBlock header = ReadPoolBlockHeader(b);
+        used += header.dataSize - header.freeBytes;
+        b = header.next;
+    }
+    return used;
+}
+
 inline std::size_t CountPieces() {
     BinNode* root = RenderTreeRoot();
     return root == nullptr ? 0 : CountPiecesBelow(root->firstChild);

@@ -391,4 +391,25 @@ TEST_F(DirectionWindowTest, AScenePictureShowsItsFiguresPathsAndMarkers) {
     EXPECT_TRUE(seam::SavePicture(picture, std::string(ZENTOR_SCREENSHOTS) + "/direction.png"));
 }
 
+// The particle sample at frame 20: the view draws its 19 particles as red dots.
+TEST_F(DirectionWindowTest, TheFountainAtFrameTwentyShowsItsParticlesAsRedDots) {
+    fs::copy(fs::path(ZENTOR_SAMPLES) / "fountain.cho", scene.path / "fountain.cho");
+    for (const char* folder : {"Fountain", "Floor"})
+        fs::copy(fs::path(ZENTOR_SAMPLES) / folder, scene.path / folder);
+    Open("fountain.cho");
+    DirectionWindow* window = FindDirectionWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(seam::TakeShownMessageBoxes().empty());
+    DirectionFrame = 20.0f;
+    window->Draw(0);
+    const seam::Picture picture = seam::ReadSurface(window->window);
+    int red = 0;
+    for (const win::COLORREF pixel : picture.pixels)
+        red += pixel == win::RGB(255, 0, 0) ? 1 : 0;
+    EXPECT_GT(red, 19 * 4);
+    fs::create_directories(ZENTOR_SCREENSHOTS);
+    EXPECT_TRUE(seam::SavePicture(picture, std::string(ZENTOR_SCREENSHOTS) + "/fountain-20.png"));
+    DirectionFrame = 1.0f;
+}
+
 } // namespace
