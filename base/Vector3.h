@@ -56,6 +56,22 @@ inline Vector3& ScalarTimesVector(Vector3& out, double s, const Vector3& v) {
     return ScaleVector(out, v, s);
 }
 
+// The same operations giving their result, for expressions.
+inline Vector3 VectorSum(const Vector3& a, const Vector3& b) {
+    Vector3 out;
+    return AddVectors(out, a, b);
+}
+
+inline Vector3 VectorDifference(const Vector3& a, const Vector3& b) {
+    Vector3 out;
+    return SubtractVectors(out, a, b);
+}
+
+inline Vector3 ScaledVector(const Vector3& v, double s) {
+    Vector3 out;
+    return ScaleVector(out, v, s);
+}
+
 // A zero s is not tested for: the result is infinite or not a number.
 inline Vector3& DivideVector(Vector3& out, const Vector3& v, double s) {
     return vector_detail::Store(out, v.x / s, v.y / s, v.z / s);

@@ -26,21 +26,6 @@ constexpr float kStepSeconds = 1.0f / kSimulationFramesPerSecond;
 // second the rest of the simulation uses.
 constexpr float kAngularStartFactor = 15.0f * 3.14159f;
 
-Vector3 Minus(const Vector3& a, const Vector3& b) {
-    Vector3 out;
-    return SubtractVectors(out, a, b);
-}
-
-Vector3 Plus(const Vector3& a, const Vector3& b) {
-    Vector3 out;
-    return AddVectors(out, a, b);
-}
-
-Vector3 Times(const Vector3& v, double s) {
-    Vector3 out;
-    return ScaleVector(out, v, s);
-}
-
 Vector3 Cross(const Vector3& a, const Vector3& b) {
     Vector3 out;
     return CrossProduct(out, a, b);
@@ -109,7 +94,7 @@ int BodyDerivatives(float, const float* values, float* derivatives) {
         q.FromComponents(s[4], s[5], s[6], s[3]);
         const Vector3 momentum{s[7], s[8], s[9]};
         const Vector3 angularMomentum{s[10], s[11], s[12]};
-        const Vector3 velocity = Times(momentum, body.inverseMass);
+        const Vector3 velocity = ScaledVector(momentum, body.inverseMass);
         const Matrix3 inverseInertia = TurnedBy(BodyRotation(q), body.inverseBodyInertia);
         const Vector3 spin = Apply(inverseInertia, angularMomentum);
         Quaternion spinQ;
@@ -260,7 +245,7 @@ void Simulation::FindBodyContacts(DynamicsRecord& body, Segment* first, float fr
             pair->bodyB = b;
             pair->point = contact.point;
             pair->normal = contact.normal;
-            if (DotProduct(pair->normal, Minus(body.position, b->position)) < 0.0)
+            if (DotProduct(pair->normal, VectorDifference(body.position, b->position)) < 0.0)
                 NegateVector(pair->normal, pair->normal);
             *tail = pair;
             tail = &pair->next;
@@ -440,12 +425,13 @@ float LatestRangeEnd(const ChoreographyRecord& record) {
 void UpdateDerivedState(DynamicsRecord& body) {
     body.rotation = BodyRotation(body.orientation);
     body.inverseWorldInertia = TurnedBy(body.rotation, body.inverseBodyInertia);
-    body.velocity = Times(body.linearMomentum, body.inverseMass);
+    body.velocity = ScaledVector(body.linearMomentum, body.inverseMass);
     body.angularVelocity = Apply(body.inverseWorldInertia, body.angularMomentum);
 }
 
 Vector3 PointVelocity(const DynamicsRecord& body, const Vector3& p) {
-    return Plus(body.velocity, Cross(body.angularVelocity, Minus(p, body.position)));
+    return VectorSum(body.velocity,
+                     Cross(body.angularVelocity, VectorDifference(p, body.position)));
 }
 
 void StartBody(DynamicsRecord& body, const ChoreographyRecord& record, float frame) {
@@ -464,7 +450,8 @@ void StartBody(DynamicsRecord& body, const ChoreographyRecord& record, float fra
         UpdateDerivedState(body);
         return;
     }
-    Vector3 momentum = Times(Minus(next, body.position), kSimulationFramesPerSecond);
+    Vector3 momentum =
+        ScaledVector(VectorDifference(next, body.position), kSimulationFramesPerSecond);
     DivideVector(body.linearMomentum, momentum, body.inverseMass);
 
     // The turn from this frame to the next, the short way round.
@@ -481,7 +468,7 @@ void StartBody(DynamicsRecord& body, const ChoreographyRecord& record, float fra
     if (sine != 0.0f) {
         Vector3 axis;
         DivideVector(axis, {turn.x, turn.y, turn.z}, sine);
-        spin = Times(axis, static_cast<double>(angle) * kAngularStartFactor);
+        spin = ScaledVector(axis, static_cast<double>(angle) * kAngularStartFactor);
     }
     if (!IsFinite(spin))
         spin = ZeroVector;
@@ -506,15 +493,15 @@ int ApplyContactImpulse(DynamicsRecord& body, DynamicsHost* host) {
         const Vector3& p = pair->point;
         const Vector3& n = pair->normal;
         const Vector3 vb = PointVelocity(*b, p);
-        const double closing = DotProduct(n, Minus(PointVelocity(body, p), vb));
+        const double closing = DotProduct(n, VectorDifference(PointVelocity(body, p), vb));
         if (!(closing <= kCollidingSpeed))
             continue;
         ++colliding;
-        point = Plus(point, p);
-        normal = Plus(normal, n);
-        otherVelocity = Plus(otherVelocity, Times(n, DotProduct(n, vb)));
+        point = VectorSum(point, p);
+        normal = VectorSum(normal, n);
+        otherVelocity = VectorSum(otherVelocity, ScaledVector(n, DotProduct(n, vb)));
         bounceSum = static_cast<float>(static_cast<double>(bounceSum) + b->bounce);
-        const Vector3 rb = Minus(p, b->position);
+        const Vector3 rb = VectorDifference(p, b->position);
         const Vector3 turned = Cross(Apply(b->inverseWorldInertia, Cross(rb, n)), rb);
         angularSum = static_cast<float>(angularSum + DotProduct(n, turned));
         if (b->inverseMass != 0.0f) {
@@ -527,16 +514,16 @@ int ApplyContactImpulse(DynamicsRecord& body, DynamicsHost* host) {
     if (colliding == 0)
         return 0;
     const double k = colliding;
-    const Vector3 p = Times(point, 1.0 / k);
-    const Vector3 n = Times(normal, 1.0 / k);
-    const Vector3 vb = Times(otherVelocity, 1.0 / k);
+    const Vector3 p = ScaledVector(point, 1.0 / k);
+    const Vector3 n = ScaledVector(normal, 1.0 / k);
+    const Vector3 vb = ScaledVector(otherVelocity, 1.0 / k);
     const double bounce = bounceSum / k;
     const double angularB = angularSum / k;
     const double inverseMassB = movable != 0 ? 1.0 / (massSum / movable) : 0.0;
 
     const double restitution = (body.bounce + bounce) * 0.5;
-    const Vector3 r = Minus(p, body.position);
-    const double closing = DotProduct(n, Minus(PointVelocity(body, p), vb));
+    const Vector3 r = VectorDifference(p, body.position);
+    const double closing = DotProduct(n, VectorDifference(PointVelocity(body, p), vb));
     const Vector3 turned = Cross(Apply(body.inverseWorldInertia, Cross(r, n)), r);
     const double denominator = body.inverseMass + inverseMassB + DotProduct(n, turned) + angularB;
     if (denominator == 0.0 || !std::isfinite(denominator))
@@ -544,9 +531,9 @@ int ApplyContactImpulse(DynamicsRecord& body, DynamicsHost* host) {
     const double j = -(1.0 + restitution) * closing / denominator;
     if (!std::isfinite(j))
         return colliding;
-    const Vector3 impulse = Times(n, j);
-    body.linearMomentum = Plus(body.linearMomentum, impulse);
-    body.angularMomentum = Plus(body.angularMomentum, Cross(r, impulse));
+    const Vector3 impulse = ScaledVector(n, j);
+    body.linearMomentum = VectorSum(body.linearMomentum, impulse);
+    body.angularMomentum = VectorSum(body.angularMomentum, Cross(r, impulse));
     return colliding;
 }
 

@@ -7,20 +7,8 @@
 
 namespace {
 
-Vector3 Add(const Vector3& a, const Vector3& b) {
-    Vector3 r;
-    return AddVectors(r, a, b);
-}
-Vector3 Sub(const Vector3& a, const Vector3& b) {
-    Vector3 r;
-    return SubtractVectors(r, a, b);
-}
-Vector3 Scale(const Vector3& a, double s) {
-    Vector3 r;
-    return ScaleVector(r, a, s);
-}
 Vector3 Average(const Vector3& a, const Vector3& b) {
-    return Scale(Add(a, b), 0.5);
+    return ScaledVector(VectorSum(a, b), 0.5);
 }
 Vector3 UnitCross(const Vector3& a, const Vector3& b) {
     Vector3 r;
@@ -103,22 +91,22 @@ void CornerNormals(const BicubicPatch& b, Vector3 normals[4]) {
 }
 
 SpanHalves SplitSpanAtMiddle(Vector3 a, Vector3 ta, Vector3 tb, Vector3 d) {
-    const Vector3 b1 = Add(a, Scale(ta, kOneThird));
-    const Vector3 b2 = Sub(d, Scale(tb, kOneThird));
+    const Vector3 b1 = VectorSum(a, ScaledVector(ta, kOneThird));
+    const Vector3 b2 = VectorDifference(d, ScaledVector(tb, kOneThird));
     const Vector3 q1 = Average(a, b1);
     const Vector3 r2 = Average(b2, d);
-    const Vector3 m = Scale(Add(b1, b2), 0.25);
-    const Vector3 q2 = Add(Scale(q1, 0.5), m);
-    const Vector3 r1 = Add(Scale(r2, 0.5), m);
+    const Vector3 m = ScaledVector(VectorSum(b1, b2), 0.25);
+    const Vector3 q2 = VectorSum(ScaledVector(q1, 0.5), m);
+    const Vector3 r1 = VectorSum(ScaledVector(r2, 0.5), m);
     const Vector3 s = Average(q2, r1);
     SpanHalves h;
     h.a1 = a;
-    h.ta1 = Scale(Sub(q1, a), 3.0);
-    h.tb1 = Scale(Sub(s, q2), 3.0);
+    h.ta1 = ScaledVector(VectorDifference(q1, a), 3.0);
+    h.tb1 = ScaledVector(VectorDifference(s, q2), 3.0);
     h.d1 = s;
     h.a2 = s;
-    h.ta2 = Scale(Sub(r1, s), 3.0);
-    h.tb2 = Scale(Sub(d, r2), 3.0);
+    h.ta2 = ScaledVector(VectorDifference(r1, s), 3.0);
+    h.tb2 = ScaledVector(VectorDifference(d, r2), 3.0);
     h.d2 = d;
     return h;
 }
@@ -127,9 +115,9 @@ void HalvePatchV(const BicubicPatch& src, BicubicPatch& first, BicubicPatch& sec
                  Vector3& normalAtMidE1, Vector3& normalAtMidE3) {
     if (IsThreeSided(src)) {
         first.p0 = first.p3 = second.p0 = second.p3 = src.p0;
-        first.t3a = Scale(src.t3a, 0.5);
-        first.t3b = second.t3a = Scale(Add(src.t3a, src.t3b), 0.25);
-        second.t3b = Scale(src.t3b, 0.5);
+        first.t3a = ScaledVector(src.t3a, 0.5);
+        first.t3b = second.t3a = ScaledVector(VectorSum(src.t3a, src.t3b), 0.25);
+        second.t3b = ScaledVector(src.t3b, 0.5);
     } else {
         TakeHalves(SplitSpanAtMiddle(src.p0, src.t3a, src.t3b, src.p3), first, second,
                    &BicubicPatch::p0, &BicubicPatch::t3a, &BicubicPatch::t3b, &BicubicPatch::p3);
@@ -170,10 +158,10 @@ void HalvePatchU(const BicubicPatch& src, BicubicPatch& first, BicubicPatch& sec
     first.t1a = Average(src.t1a, src.t3a);
     first.t1b = Average(src.t1b, src.t3b);
     if (three) {
-        first.t1a = Scale(first.t1a, 0.25);
-        first.t1b = Scale(first.t1b, 0.25);
-        first.t3a = Scale(first.t3a, 0.25);
-        first.t3b = Scale(first.t3b, 0.25);
+        first.t1a = ScaledVector(first.t1a, 0.25);
+        first.t1b = ScaledVector(first.t1b, 0.25);
+        first.t3a = ScaledVector(first.t3a, 0.25);
+        first.t3b = ScaledVector(first.t3b, 0.25);
     }
     second.t3a = first.t1a;
     second.t3b = first.t1b;

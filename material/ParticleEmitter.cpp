@@ -22,23 +22,8 @@ bool IsFiniteVector(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-Vector3 Plus(const Vector3& a, const Vector3& b) {
-    Vector3 r;
-    return AddVectors(r, a, b);
-}
-
-Vector3 Minus(const Vector3& a, const Vector3& b) {
-    Vector3 r;
-    return SubtractVectors(r, a, b);
-}
-
-Vector3 Times(const Vector3& v, double s) {
-    Vector3 r;
-    return ScaleVector(r, v, s);
-}
-
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
-    return Plus(a, Times(Minus(b, a), t));
+    return VectorSum(a, ScaledVector(VectorDifference(b, a), t));
 }
 
 float Length(const Vector3& v) {
@@ -59,8 +44,8 @@ std::int16_t SaturatedCount(double value) {
 float PatchArea(const BicubicPatch& b) {
     Vector3 first;
     Vector3 second;
-    CrossProduct(first, Minus(b.p1, b.p0), Minus(b.p3, b.p0));
-    CrossProduct(second, Minus(b.p1, b.p2), Minus(b.p3, b.p2));
+    CrossProduct(first, VectorDifference(b.p1, b.p0), VectorDifference(b.p3, b.p0));
+    CrossProduct(second, VectorDifference(b.p1, b.p2), VectorDifference(b.p3, b.p2));
     const float area = 0.5f * (Length(first) + Length(second));
     return std::isfinite(area) ? area : 0.0f;
 }
@@ -118,9 +103,9 @@ ParticleEmitter::~ParticleEmitter() {
 
 void ParticleEmitter::Move(Particle& p, float dt) const {
     p.speed = Length(p.velocity);
-    p.position = Plus(p.position, Times(p.velocity, dt));
+    p.position = VectorSum(p.position, ScaledVector(p.velocity, dt));
     if (p.speed > 0.0f)
-        p.tailPoint = Minus(p.position, Times(p.velocity, tailLength / p.speed));
+        p.tailPoint = VectorDifference(p.position, ScaledVector(p.velocity, tailLength / p.speed));
     else
         p.tailPoint = p.position;
 }
@@ -133,8 +118,8 @@ void ParticleEmitter::Simulate() {
         return;
     // 1. Gravity and drag.
     for (Particle* p = firstParticle; p != nullptr; p = p->nextParticle) {
-        p->acceleration = Minus(gravity, Times(p->velocity, drag));
-        p->velocity = Plus(p->velocity, Times(p->acceleration, dt));
+        p->acceleration = VectorDifference(gravity, ScaledVector(p->velocity, drag));
+        p->velocity = VectorSum(p->velocity, ScaledVector(p->acceleration, dt));
         p->flags &= static_cast<std::uint8_t>(~1u);
     }
     // 2. What the particles meet on their way.
@@ -161,9 +146,9 @@ void ParticleEmitter::Simulate() {
         p->radius = minimumRadius + random.Next() * spread;
         p->radiusSquared = p->radius * p->radius;
         const Vector3 normal = p->velocity;
-        p->position = Plus(p->position, Times(normal, p->radius));
+        p->position = VectorSum(p->position, ScaledVector(normal, p->radius));
         const float k = random.Next() * velocity * 0.2f;
-        p->velocity = Plus(Times(normal, velocity), Times(normal, k));
+        p->velocity = VectorSum(ScaledVector(normal, velocity), ScaledVector(normal, k));
         p->mass = mass * p->radius * p->radius;
         Move(*p, dt);
     }
@@ -245,11 +230,11 @@ bool ParticleEmitter::BounceOffScene(TraceContext& context, Particle& p, float d
     Vector3 dir = p.velocity;
     if (dir.Normalize() == 0.0f)
         return false; // at rest: it meets nothing
-    const Vector3 offset = Times(dir, p.radius);
+    const Vector3 offset = ScaledVector(dir, p.radius);
     // From one unit behind the front, where the search takes nothing nearer than a unit for
     // the surface the ray starts on: a floor less than a unit before the front is met, not
     // passed. The surface the front rests on after a bounce lies a unit away, and is left.
-    const Vector3 origin = Plus(p.position, Times(dir, p.radius - kSelfHitDistance));
+    const Vector3 origin = VectorSum(p.position, ScaledVector(dir, p.radius - kSelfHitDistance));
     const float reach = dt * p.speed + kSelfHitDistance;
     const float nearest = kSelfHitDistance * (1.0f + 1e-3f) + 1e-3f * reach;
     Vector3 point;
@@ -267,10 +252,10 @@ bool ParticleEmitter::BounceOffScene(TraceContext& context, Particle& p, float d
     });
     if (!met)
         return false;
-    Vector3 reflected = Minus(dir, Times(normal, 2.0 * DotProduct(normal, dir)));
+    Vector3 reflected = VectorDifference(dir, ScaledVector(normal, 2.0 * DotProduct(normal, dir)));
     reflected.Normalize();
-    p.velocity = Times(reflected, frictionFactor * p.speed);
-    p.position = Minus(point, offset);
+    p.velocity = ScaledVector(reflected, frictionFactor * p.speed);
+    p.position = VectorDifference(point, offset);
     return true;
 }
 

@@ -44,18 +44,13 @@ const Vector3& Corner(const Patch& patch, int k) {
     return *reinterpret_cast<const Vector3*>(patch.corners[k]);
 }
 
-Vector3 Minus(const Vector3& a, const Vector3& b) {
-    Vector3 out;
-    return SubtractVectors(out, a, b);
-}
-
 // The weights of b and c of the point in the triangle abc; false for a triangle without
 // area.
 bool Barycentric(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c, double& u,
                  double& v) {
-    const Vector3 e1 = Minus(b, a);
-    const Vector3 e2 = Minus(c, a);
-    const Vector3 w = Minus(p, a);
+    const Vector3 e1 = VectorDifference(b, a);
+    const Vector3 e2 = VectorDifference(c, a);
+    const Vector3 w = VectorDifference(p, a);
     const double d11 = DotProduct(e1, e1);
     const double d12 = DotProduct(e1, e2);
     const double d22 = DotProduct(e2, e2);
@@ -90,15 +85,15 @@ void CrossPlane(ContactQuery& query, const PatchQuad& plane, const PatchQuad& ot
     if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f)
         return;
     const Vector3& origin = other.corners[0];
-    const double s0 = DotProduct(n, Minus(origin, plane.corners[0]));
+    const double s0 = DotProduct(n, VectorDifference(origin, plane.corners[0]));
     const int side0 = Side(s0);
     if (side0 == 0)
         return;
     for (int k = 1; k < 4; ++k) {
         const Vector3& corner = other.corners[k];
-        if (Side(DotProduct(n, Minus(corner, plane.corners[0]))) != -side0)
+        if (Side(DotProduct(n, VectorDifference(corner, plane.corners[0]))) != -side0)
             continue;
-        Vector3 direction = Minus(corner, origin);
+        Vector3 direction = VectorDifference(corner, origin);
         direction.Normalize();
         const double along = DotProduct(n, direction);
         if (along == 0.0)
@@ -153,8 +148,8 @@ PatchQuad QuadOfPatch(const Patch& patch) {
     for (int k = 0; k < 4; ++k)
         quad.corners[k] = Corner(patch, k);
     // Two edges that a three-sided patch has as well.
-    const Vector3 first = Minus(quad.corners[1], quad.corners[0]);
-    const Vector3 second = Minus(quad.corners[2], quad.corners[1]);
+    const Vector3 first = VectorDifference(quad.corners[1], quad.corners[0]);
+    const Vector3 second = VectorDifference(quad.corners[2], quad.corners[1]);
     CrossProduct(quad.normal, first, second);
     quad.normal.Normalize();
     return quad;
