@@ -950,14 +950,6 @@ shapes_are() {
     ! shapes_differ_from "$1"
 }
 
-# Whether the workspace stays the same for half a second: a paint has finished. A key while
-# a window paints would stop the painting and be gone.
-workspace_settled() {
-    save_workspace "$scratch/settling.png"
-    sleep 0.5
-    workspace_is "$scratch/settling.png"
-}
-
 # The skeletal window on the sample's stride from the Script dialog's Edit: frame 10 with the
 # keypad's +, the thigh's handle picked at the knee and turned by the Rotate tool, the frames
 # scrubbed with - and +, the foot's handle dragged so that the leg follows, Edit > Undo putting
@@ -1696,14 +1688,6 @@ type_in_bar_field() {
     xdotool key Return
 }
 
-# Whether the workspace shows the same picture twice, half a second apart: no run is
-# stepping through frames.
-workspace_settled() {
-    save_workspace "$scratch/settling.png"
-    sleep 0.5
-    workspace_is "$scratch/settling.png"
-}
-
 # How many pixels of the workspace are pure green, counted at once, for looks in quick
 # succession.
 green_count() {
@@ -2003,7 +1987,8 @@ walker_drawn_again() {
     wait_until "$1" colour_shown "#00FFFF" 5000
 }
 
-# The workspace the same twice a second apart: no window is drawing.
+# The workspace the same twice a second apart: no window is drawing, no run is stepping
+# through frames. A key while a window paints would stop the painting and be gone.
 workspace_settled() {
     import -window root -crop "$(workspace_crop)" "$scratch/settle1.rgb" 2>/dev/null
     sleep 1
