@@ -420,55 +420,14 @@ bool SkeletalWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) {
 }
 
 bool SkeletalWindow::RunPanelCommand(std::uint16_t command, std::uint16_t code) {
-    if (command >= kTranslateAxisX && command < kTranslateAxisX + 3) {
-        CharacterFlags ^= kTranslateX << (command - kTranslateAxisX);
-        return true;
-    }
-    if (command >= kScaleAxisX && command < kScaleAxisX + 3) {
-        CharacterFlags ^= kScaleX << (command - kScaleAxisX);
-        return true;
-    }
-    if (command >= kRotateAxisLatitude && command < kRotateAxisLatitude + 3) {
-        CharacterFlags ^= kRotateLatitude << (command - kRotateAxisLatitude);
-        return true;
-    }
-    if (command >= kTranslateFieldX && command < kTranslateFieldX + 3) {
-        if (IsCommit(code))
-            TakeTranslateBoxes(command);
-        return true;
-    }
-    if (command >= kScaleFieldX && command < kScaleFieldX + 3) {
-        if (IsCommit(code))
-            TakeScaleBox(command);
-        return true;
-    }
-    if (command >= kLatitudeField && command <= kLongitudeField) {
-        if (IsCommit(code))
-            TakeRotateBoxes(command);
-        return true;
-    }
-    switch (command) {
-    case kSegmentList:
-        if (code == SelChangeCode) {
-            win::SetFocus(FrameWindow());
-            SelectSegmentByIndex(ComboGetSelection(InfoPanelWindow(), kSegmentList));
-        }
-        return true;
-    case kVisibilityButton:
-        PressVisibilityButton(editFigure, CtrlHeld(), RightOrShiftHeld());
-        return true;
-    case kBoundButton:
-        PressDrawModeButton(editFigure, kDisplayBound, RightOrShiftHeld());
-        return true;
-    case kVectorButton:
-        PressDrawModeButton(editFigure, kDisplayVector, RightOrShiftHeld());
-        return true;
-    case kCurvedButton:
-        PressDrawModeButton(editFigure, kDisplayCurved, RightOrShiftHeld());
-        return true;
-    default:
-        return false;
-    }
+    return RunSegmentInfoControl(command, code, kSkeletalInfoIds, [this](int group, std::uint16_t id) {
+        if (group == 0)
+            TakeTranslateBoxes(id);
+        else if (group == 1)
+            TakeScaleBox(id);
+        else
+            TakeRotateBoxes(id);
+    });
 }
 
 void SkeletalWindow::BackToEdit() {
