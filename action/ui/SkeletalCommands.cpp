@@ -126,11 +126,6 @@ win::HWND PanelOf(std::uint16_t id) {
     return InfoPanelWindow();
 }
 
-int DrawEveryDocumentWindow(Window* object, void*) {
-    object->Draw(0);
-    return 1;
-}
-
 float ReadBox(std::uint16_t id) {
     return ReadPanelField(InfoPanelWindow(), id);
 }
@@ -718,12 +713,7 @@ void SkeletalWindow::OnKeyDown(std::uint16_t virtualKey) {
             PressButton(kEditTool);
         return;
     case win::VK_SPACE:
-        if (shift)
-            ForEachDocumentWindow(0, nullptr, nullptr, DrawEveryDocumentWindow);
-        else if (ctrl)
-            Draw(0);
-        else
-            RefreshSiblingViews(0);
+        RedrawForSpaceKey();
         return;
     case win::VK_LEFT:
         NudgeSelected(-1, 0);

@@ -55,9 +55,7 @@ constexpr std::uint16_t kTutorialsCommand = 1962;
 constexpr std::uint16_t kQuadViewCommand = 1963;
 constexpr std::uint16_t kTwinViewCommand = 1964;
 constexpr std::uint16_t kSnapshotCommand = 1965;
-constexpr std::uint16_t kViewSettingsCommand = 1966;
 constexpr std::uint16_t kGlobalCommand = 1968;
-constexpr std::uint16_t kTemplateCommand = 1970;
 constexpr std::uint16_t kUsingHelpCommand = 1972;
 constexpr std::uint16_t kContentsCommand = 1974;
 constexpr std::uint16_t kInfoPanelCommand = 1976;
@@ -110,11 +108,6 @@ void ShowHelpFrom(std::uint16_t fileNameId, bool (*show)(std::uint16_t)) {
         ShowHelpFailure();
 }
 
-int DrawEveryDocumentWindow(Window* object, void*) {
-    object->Draw(0);
-    return 1;
-}
-
 } // namespace
 
 void CharacterWindow::OnCommand(WinMessage* message) {
@@ -136,7 +129,7 @@ void CharacterWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
 }
 
 bool CharacterWindow::RunDocumentMenuCommand(std::uint16_t command) {
-    if (ArrangeMdiChildrenByCommand(command))
+    if (ArrangeMdiChildrenByCommand(command) || RunSettingsDialogByCommand(command))
         return true;
     switch (command) {
     case kTutorialsCommand:
@@ -147,18 +140,6 @@ bool CharacterWindow::RunDocumentMenuCommand(std::uint16_t command) {
         return true;
     case kTwinViewCommand:
         TwinView();
-        return true;
-    case kSnapshotCommand:
-        RunDialog(FrameWindow(), SnapshotDlgProc, "DlgSnapShot");
-        return true;
-    case kViewSettingsCommand:
-        RunDialog(FrameWindow(), ViewSettingsDlgProc, "DlgViewSettings");
-        return true;
-    case kGlobalCommand:
-        RunDialog(FrameWindow(), GlobalSettingsDlgProc, "DlgGlobalSettings");
-        return true;
-    case kTemplateCommand:
-        RunDialog(FrameWindow(), TemplateSettingsDlgProc, "DlgTemplateSettings");
         return true;
     case kUsingHelpCommand:
         ShowHelpFrom(kHelpFileNameId, ShowHelpOnHelp);
@@ -606,12 +587,7 @@ void CharacterWindow::OnKeyDown(std::uint16_t virtualKey) {
             BackToEdit();
         return;
     case win::VK_SPACE:
-        if (ShiftHeld())
-            ForEachDocumentWindow(0, nullptr, nullptr, DrawEveryDocumentWindow);
-        else if (ctrl)
-            Draw(0);
-        else
-            RefreshSiblingViews(0);
+        RedrawForSpaceKey();
         return;
     case win::VK_LEFT:
         Nudge(-1, 0);
