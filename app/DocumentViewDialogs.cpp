@@ -119,3 +119,43 @@ win::LONG_PTR DocumentView::SnapshotDialog(WinMessage* message) {
         return 0;
     }
 }
+
+win::LONG_PTR DocumentView::RunPreferencesMessage(WinMessage* message,
+                                                  const PreferencesSteps& steps) {
+    const win::HWND dialog = message->window;
+    switch (message->message) {
+    case win::WM_INITDIALOG:
+        DisableAllWindows();
+        CenterDialog(dialog);
+        steps.show(dialog);
+        return 1;
+    case win::WM_COMMAND: {
+        const std::uint16_t command = win::LOWORD(static_cast<std::uintptr_t>(message->wParam));
+        if (command == win::IDOK) {
+            steps.take(dialog);
+            win::EndDialog(dialog, 1);
+            RefreshSiblingViews(0);
+        } else if (command == win::IDCANCEL) {
+            win::EndDialog(dialog, 0);
+        } else if (command == steps.makeDefaultButton) {
+            steps.makeDefault(dialog);
+        } else if (command == kHelpButton) {
+            if (!ShowHelpTopic(kHelpFileNameId, steps.helpContext))
+                ShowHelpFailure();
+        } else {
+            return 0;
+        }
+        return 1;
+    }
+    case win::WM_CLOSE:
+        steps.take(dialog);
+        win::EndDialog(dialog, 1);
+        RefreshSiblingViews(0);
+        return 1;
+    case win::WM_DESTROY:
+        EnableAllWindows();
+        return 0;
+    default:
+        return 0;
+    }
+}
