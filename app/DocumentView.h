@@ -73,11 +73,14 @@ public:
         std::uint16_t makeDefaultButton;
         std::function<void(win::HWND dialog)> makeDefault;
         std::uint16_t helpContext;
+        // What is drawn again once the values are taken; null: this window and its siblings.
+        std::function<void()> redraw = nullptr;
     };
     // Its messages: it shows centred with every window disabled; OK and closing take the
-    // values, end it with 1 and draw this window and its siblings again; Cancel ends it with
-    // 0; Make Default and Help (the topic) leave it open.
+    // values, end it with 1 and draw again; Cancel ends it with 0; Make Default and Help (the
+    // topic) leave it open.
     win::LONG_PTR RunPreferencesMessage(WinMessage* message, const PreferencesSteps& steps);
+    void TakePreferences(win::HWND dialog, const PreferencesSteps& steps);
     virtual void FillButtonBar();
     virtual void FillToolsPanel();
     virtual void FillInfoPanel();

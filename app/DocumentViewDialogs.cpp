@@ -120,6 +120,15 @@ win::LONG_PTR DocumentView::SnapshotDialog(WinMessage* message) {
     }
 }
 
+void DocumentView::TakePreferences(win::HWND dialog, const PreferencesSteps& steps) {
+    steps.take(dialog);
+    win::EndDialog(dialog, 1);
+    if (steps.redraw)
+        steps.redraw();
+    else
+        RefreshSiblingViews(0);
+}
+
 win::LONG_PTR DocumentView::RunPreferencesMessage(WinMessage* message,
                                                   const PreferencesSteps& steps) {
     const win::HWND dialog = message->window;
@@ -132,9 +141,7 @@ win::LONG_PTR DocumentView::RunPreferencesMessage(WinMessage* message,
     case win::WM_COMMAND: {
         const std::uint16_t command = win::LOWORD(static_cast<std::uintptr_t>(message->wParam));
         if (command == win::IDOK) {
-            steps.take(dialog);
-            win::EndDialog(dialog, 1);
-            RefreshSiblingViews(0);
+            TakePreferences(dialog, steps);
         } else if (command == win::IDCANCEL) {
             win::EndDialog(dialog, 0);
         } else if (command == steps.makeDefaultButton) {
@@ -148,9 +155,7 @@ win::LONG_PTR DocumentView::RunPreferencesMessage(WinMessage* message,
         return 1;
     }
     case win::WM_CLOSE:
-        steps.take(dialog);
-        win::EndDialog(dialog, 1);
-        RefreshSiblingViews(0);
+        TakePreferences(dialog, steps);
         return 1;
     case win::WM_DESTROY:
         EnableAllWindows();
