@@ -103,8 +103,7 @@ win::LONG_PTR DocumentView::SnapshotDialog(WinMessage* message) {
             win::EndDialog(dialog, 0);
             return 1;
         case kHelpButton:
-            if (!ShowHelpTopic(kHelpFileNameId, kSnapshotHelp))
-                ShowHelpFailure();
+            ShowDialogHelp(kSnapshotHelp);
             return 1;
         default:
             return 0;
@@ -147,8 +146,7 @@ win::LONG_PTR DocumentView::RunPreferencesMessage(WinMessage* message,
         } else if (command == steps.makeDefaultButton) {
             steps.makeDefault(dialog);
         } else if (command == kHelpButton) {
-            if (!ShowHelpTopic(kHelpFileNameId, steps.helpContext))
-                ShowHelpFailure();
+            ShowDialogHelp(steps.helpContext);
         } else {
             return 0;
         }

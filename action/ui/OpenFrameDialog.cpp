@@ -112,8 +112,7 @@ win::LONG_PTR FrameCommand(const WinMessage& message) {
         SelectionChanged(dialog);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-            ShowHelpFailure();
+        ShowDialogHelp(kHelpContext);
         return 1;
     default:
         return 0;

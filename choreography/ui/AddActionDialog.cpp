@@ -152,8 +152,7 @@ win::LONG_PTR AddCommand(const WinMessage& message) {
         ShowPreview(dialog);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-            ShowHelpFailure();
+        ShowDialogHelp(kHelpContext);
         return 1;
     default:
         return 0;

@@ -213,8 +213,7 @@ win::LONG_PTR Command(win::HWND dialog, const WinMessage& message) {
         ToggleShowPreview(dialog, &run->showPreview, run->previewName, kPreviewPane);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-            ShowHelpFailure();
+        ShowDialogHelp(kHelpContext);
         return 1;
     default:
         return 0;

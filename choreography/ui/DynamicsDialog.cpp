@@ -265,8 +265,7 @@ win::LONG_PTR DynamicsCommand(const WinMessage& message) {
         DeleteRange(dialog);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-            ShowHelpFailure();
+        ShowDialogHelp(kHelpContext);
         return 1;
     default:
         return 0;

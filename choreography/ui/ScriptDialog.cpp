@@ -346,8 +346,7 @@ win::LONG_PTR ScriptCommand(const WinMessage& message) {
         RemoveSelected(dialog);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-            ShowHelpFailure();
+        ShowDialogHelp(kHelpContext);
         return 1;
     default:
         return 0;
