@@ -167,8 +167,7 @@ win::LONG_PTR AddActionDlgProc(win::HWND dialog, win::UINT message, win::WPARAM 
     case win::WM_INITDIALOG:
         CenterDialog(dialog);
         LastActionChoice = ActionChoice::kNone;
-        state.showPreview = ReadIniSwitch("GLOBAL", "ShowPreviewFiles", true);
-        SetButtonCheck(dialog, kShowPreviewBox, state.showPreview ? 1 : 0);
+        state.showPreview = CheckShowPreviewBox(dialog, kShowPreviewBox);
         EnableControl(dialog, kNewButton, true);
         FillList(dialog);
         ShowPreview(dialog);

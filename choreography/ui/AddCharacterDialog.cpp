@@ -133,8 +133,7 @@ void Start(win::HWND dialog) {
     SetWindowTextString(dialog, ResString(kDialogCaption));
     SetControlText(dialog, kListLabel, ResString(kListLabelText).CStr());
     EnableControl(dialog, kNewButton, true);
-    run->showPreview = ReadIniSwitch("GLOBAL", "ShowPreviewFiles", true);
-    SetButtonCheck(dialog, kShowPreviewButton, run->showPreview ? 1 : 0);
+    run->showPreview = CheckShowPreviewBox(dialog, kShowPreviewButton);
     run->files = FigureFilesBesideScene();
     for (const String& file : run->files)
         ListAddString(dialog, kFileList, file.BaseName());
