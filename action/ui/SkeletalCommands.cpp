@@ -415,14 +415,15 @@ bool SkeletalWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) {
 }
 
 bool SkeletalWindow::RunPanelCommand(std::uint16_t command, std::uint16_t code) {
-    return RunSegmentInfoControl(command, code, kSkeletalInfoIds, [this](int group, std::uint16_t id) {
+    const auto take = [this](int group, std::uint16_t id) {
         if (group == 0)
             TakeTranslateBoxes(id);
         else if (group == 1)
             TakeScaleBox(id);
         else
             TakeRotateBoxes(id);
-    });
+    };
+    return RunSegmentInfoControl(command, code, kSkeletalInfoIds, take);
 }
 
 void SkeletalWindow::BackToEdit() {
