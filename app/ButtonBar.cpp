@@ -73,16 +73,10 @@ win::HWND ButtonBarWindow() {
 void DocumentView::CreateButtonBar() {
     win::RECT client{};
     win::GetClientRect(FrameWindow(), &client);
-    WindowNode* node = RegisterWindow();
-    if (node == nullptr) {
-        return;
-    }
-    auto* bar = new ButtonBar;
+    auto* bar = RegisterWindowObject<ButtonBar>();
     if (bar == nullptr) {
-        RemoveWindowNode(node);
         return;
     }
-    node->object = bar;
     bar->kind = kKindButtonBar;
     const win::HWND window = win::CreateWindow(
         WndClassName(), "", win::WS_CHILD | win::WS_CLIPSIBLINGS | win::WS_BORDER, -1, -1,

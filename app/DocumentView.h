@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 struct NavigationDrag;
 struct WindowStateRecord;
@@ -65,6 +66,21 @@ public:
     virtual ::TemplateImage* TemplateImage();
     virtual void ApplyViewSettings(win::HWND dialog, bool angleEdited);
     virtual win::LONG_PTR PreferencesDialog(WinMessage* message);
+    // What a window's preferences dialog does with its controls.
+    struct PreferencesSteps {
+        std::function<void(win::HWND dialog)> show;
+        std::function<void(win::HWND dialog)> take;
+        std::uint16_t makeDefaultButton;
+        std::function<void(win::HWND dialog)> makeDefault;
+        std::uint16_t helpContext;
+        // What is drawn again once the values are taken; null: this window and its siblings.
+        std::function<void()> redraw = nullptr;
+    };
+    // Its messages: it shows centred with every window disabled; OK and closing take the
+    // values, end it with 1 and draw again; Cancel ends it with 0; Make Default and Help (the
+    // topic) leave it open.
+    win::LONG_PTR RunPreferencesMessage(WinMessage* message, const PreferencesSteps& steps);
+    void TakePreferences(win::HWND dialog, const PreferencesSteps& steps);
     virtual void FillButtonBar();
     virtual void FillToolsPanel();
     virtual void FillInfoPanel();

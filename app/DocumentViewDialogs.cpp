@@ -103,14 +103,57 @@ win::LONG_PTR DocumentView::SnapshotDialog(WinMessage* message) {
             win::EndDialog(dialog, 0);
             return 1;
         case kHelpButton:
-            if (!ShowHelpTopic(kHelpFileNameId, kSnapshotHelp))
-                ShowHelpFailure();
+            ShowDialogHelp(kSnapshotHelp);
             return 1;
         default:
             return 0;
         }
     case win::WM_CLOSE:
         win::EndDialog(dialog, 0);
+        return 1;
+    case win::WM_DESTROY:
+        EnableAllWindows();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void DocumentView::TakePreferences(win::HWND dialog, const PreferencesSteps& steps) {
+    steps.take(dialog);
+    win::EndDialog(dialog, 1);
+    if (steps.redraw)
+        steps.redraw();
+    else
+        RefreshSiblingViews(0);
+}
+
+win::LONG_PTR DocumentView::RunPreferencesMessage(WinMessage* message,
+                                                  const PreferencesSteps& steps) {
+    const win::HWND dialog = message->window;
+    switch (message->message) {
+    case win::WM_INITDIALOG:
+        DisableAllWindows();
+        CenterDialog(dialog);
+        steps.show(dialog);
+        return 1;
+    case win::WM_COMMAND: {
+        const std::uint16_t command = win::LOWORD(static_cast<std::uintptr_t>(message->wParam));
+        if (command == win::IDOK) {
+            TakePreferences(dialog, steps);
+        } else if (command == win::IDCANCEL) {
+            win::EndDialog(dialog, 0);
+        } else if (command == steps.makeDefaultButton) {
+            steps.makeDefault(dialog);
+        } else if (command == kHelpButton) {
+            ShowDialogHelp(steps.helpContext);
+        } else {
+            return 0;
+        }
+        return 1;
+    }
+    case win::WM_CLOSE:
+        TakePreferences(dialog, steps);
         return 1;
     case win::WM_DESTROY:
         EnableAllWindows();

@@ -85,6 +85,25 @@ bool ReadViewLines(std::FILE* file, ViewState& view, std::int16_t* viewNumber, V
     return ReadAngleAndZoomLines(file, view, camera);
 }
 
+void WriteFrameViewLines(std::FILE* file, float frame, const ViewState& view) {
+    CLocalePrint(file, "%g %d %g %g %g %g %g %g", static_cast<double>(frame), view.viewNumber,
+                 static_cast<double>(view.zoom), static_cast<double>(view.panX),
+                 static_cast<double>(view.panY), static_cast<double>(view.eyeDistance),
+                 static_cast<double>(view.verticalScale), static_cast<double>(view.focalLength));
+    WriteNewline(file);
+    WriteAngleAndZoomLines(file, view);
+}
+
+bool ReadFrameViewLines(std::FILE* file, ViewState& view, float* frame, std::int16_t* viewNumber,
+                        Vector3* camera) {
+    char line[kTextLineSize];
+    if (!ReadLine(file, line) ||
+        CLocaleScan(line, "%f %hd %f %f %f %f %f %f", frame, viewNumber, &view.zoom, &view.panX,
+                    &view.panY, &view.eyeDistance, &view.verticalScale, &view.focalLength) != 8)
+        return false;
+    return ReadAngleAndZoomLines(file, view, camera);
+}
+
 bool ReadAngleAndZoomLines(std::FILE* file, ViewState& view, Vector3* camera) {
     char line[kTextLineSize];
     Vector3 birdsEye;

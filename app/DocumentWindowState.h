@@ -31,6 +31,12 @@ bool ReadAngleAndZoomLines(std::FILE* file, ViewState& view, Vector3* camera);
 // position into *camera; false when a line is missing or short. The view may be changed
 // part way then.
 bool ReadViewLines(std::FILE* file, ViewState& view, std::int16_t* viewNumber, Vector3* camera);
+// The view lines of the windows that keep a current frame (direction, skeletal, muscle and
+// spine): the frame before the view number and the six view values, then the same ten lines;
+// read back as above, the frame into *frame.
+void WriteFrameViewLines(std::FILE* file, float frame, const ViewState& view);
+bool ReadFrameViewLines(std::FILE* file, ViewState& view, float* frame, std::int16_t* viewNumber,
+                        Vector3* camera);
 
 // The restored view number and the matrices of the restored angles; zooms that a damaged
 // block made unusable are held at the smallest. False for a view number no window has.

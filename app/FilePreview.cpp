@@ -1,5 +1,6 @@
 #include "app/FilePreview.h"
 
+#include "app/Controls.h"
 #include "app/Polls.h"
 #include "base/Files.h"
 #include "base/Ini.h"
@@ -235,6 +236,12 @@ int DrawPreviewItem(const win::DRAWITEMSTRUCT* item, bool show, const String& pr
 
 void StopPreviewMovie() {
     StopMovieIfPlaying();
+}
+
+bool CheckShowPreviewBox(win::HWND dialog, std::uint16_t boxId) {
+    const bool show = ReadIniSwitch("GLOBAL", "ShowPreviewFiles", true);
+    SetButtonCheck(dialog, boxId, show ? 1 : 0);
+    return show;
 }
 
 void ToggleShowPreview(win::HWND dialog, bool* show, const String& previewName,

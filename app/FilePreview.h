@@ -29,6 +29,9 @@ int DrawImagePreview(ImageRecord* image);
 // The owner-draw step of the pane: draws on a request for the whole item; 1 when handled.
 int DrawPreviewItem(const win::DRAWITEMSTRUCT* item, bool show, const String& previewName);
 void StopPreviewMovie();
+// Whether previews show (GLOBAL ShowPreviewFiles, on when the settings do not say), with the
+// dialog's "Show Preview" box checked to match.
+bool CheckShowPreviewBox(win::HWND dialog, std::uint16_t boxId);
 // The "Show Preview" box of a dialog: previews go on or off, the settings remember it at
 // once (GLOBAL ShowPreviewFiles), a playing movie stops when they go off, and the pane is
 // drawn again.

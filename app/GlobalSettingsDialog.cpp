@@ -127,9 +127,7 @@ win::LONG_PTR GlobalSettingsCommand(const WinMessage& message) {
         win::EndDialog(dialog, 0);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext)) {
-            ShowHelpFailure();
-        }
+        ShowDialogHelp(kHelpContext);
         return 1;
     case kMakeDefaultButton:
         if (CheckMemoryBox(dialog)) {

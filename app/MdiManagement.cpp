@@ -2,6 +2,7 @@
 
 #include "app/ButtonBar.h"
 #include "app/Controls.h"
+#include "app/DialogLibrary.h"
 #include "app/DocumentView.h"
 #include "app/Panels.h"
 #include "app/StatusHelp.h"
@@ -183,6 +184,25 @@ bool ArrangeMdiChildrenByCommand(std::uint16_t command) {
         return true;
     case 1986:
         TileMdiChildrenVertically();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RunSettingsDialogByCommand(std::uint16_t command) {
+    switch (command) {
+    case 1965:
+        RunDialog(FrameWindow(), SnapshotDlgProc, "DlgSnapShot");
+        return true;
+    case 1966:
+        RunDialog(FrameWindow(), ViewSettingsDlgProc, "DlgViewSettings");
+        return true;
+    case 1968:
+        RunDialog(FrameWindow(), GlobalSettingsDlgProc, "DlgGlobalSettings");
+        return true;
+    case 1970:
+        RunDialog(FrameWindow(), TemplateSettingsDlgProc, "DlgTemplateSettings");
         return true;
     default:
         return false;

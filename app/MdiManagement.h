@@ -32,6 +32,10 @@ void TileMdiChildrenVertically();
 // The Window menu's Arrange Icons, Cascade, Tile Vertically and Tile (1982, 1984, 1985,
 // 1986); false for any other command.
 bool ArrangeMdiChildrenByCommand(std::uint16_t command);
+// The settings dialogs every document window's menu opens on the frame: Snapshot, View
+// Settings, Global Settings and Template Settings (1965, 1966, 1968, 1970); false for any
+// other command.
+bool RunSettingsDialogByCommand(std::uint16_t command);
 void TileMdiChildrenHorizontally();
 void CascadeMdiChildren();
 void ArrangeMdiIcons();

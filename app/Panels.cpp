@@ -70,16 +70,10 @@ template <class PanelClass> void CreatePanel(const PanelKind& panel, DocumentVie
     int y = 0;
     PlacePanel(&panel.placement(), spec.width, spec.height, &x, &y);
 
-    WindowNode* node = RegisterWindow();
-    if (node == nullptr) {
-        return;
-    }
-    auto* object = new PanelClass;
+    auto* object = RegisterWindowObject<PanelClass>();
     if (object == nullptr) {
-        RemoveWindowNode(node);
         return;
     }
-    node->object = object;
     object->kind = panel.kind;
     if (!CreateFloatingWindow(object, panel.title, panel.style, x, y, spec.width, spec.height,
                               spec.controls)) {

@@ -54,16 +54,10 @@ void StatusBar::OnSize() {
 void CreateStatusBar() {
     win::RECT client{};
     win::GetClientRect(FrameWindow(), &client);
-    WindowNode* node = RegisterWindow();
-    if (node == nullptr) {
-        return;
-    }
-    auto* bar = new StatusBar;
+    auto* bar = RegisterWindowObject<StatusBar>();
     if (bar == nullptr) {
-        RemoveWindowNode(node);
         return;
     }
-    node->object = bar;
     bar->kind = kKindStatusBar;
     const win::HWND window =
         win::CreateWindow(WndClassName(), "", win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER, 0,

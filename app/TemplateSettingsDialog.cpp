@@ -118,9 +118,7 @@ win::LONG_PTR TemplateSettingsCommand(DocumentView* view, const WinMessage& mess
         view->Draw(0);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext)) {
-            ShowHelpFailure();
-        }
+        ShowDialogHelp(kHelpContext);
         return 1;
     case kTemplateList: {
         if (!message.IsSelChange()) {

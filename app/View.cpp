@@ -1,5 +1,7 @@
 #include "app/View.h"
 
+#include "app/MdiManagement.h"
+
 View::View() = default;
 
 int View::Undo() {
@@ -56,6 +58,19 @@ void View::RefreshSiblingViews(int hint) {
     Draw(hint);
     ForEachWindow(kind, this, this, DrawIfSameDocument);
     SetCurrentMatrix(viewMatrix);
+}
+
+void View::RedrawForSpaceKey() {
+    if (ShiftHeld()) {
+        ForEachDocumentWindow(0, nullptr, nullptr, [](Window* object, void*) {
+            object->Draw(0);
+            return 1;
+        });
+    } else if (CtrlHeld()) {
+        Draw(0);
+    } else {
+        RefreshSiblingViews(0);
+    }
 }
 
 ActionEntry* View::CurrentAction() {

@@ -36,6 +36,9 @@ public:
     // Draws this view with the hint and every other window of its kind that shows the same
     // data in full, then makes this view's matrix current again.
     virtual void RefreshSiblingViews(int hint);
+    // Space: every document window drawn anew with Shift, this view alone with Ctrl, else this
+    // view and its siblings.
+    void RedrawForSpaceKey();
     virtual ActionEntry* CurrentAction();
     // A channel window changed the window's channels.
     virtual void ChannelChanged();

@@ -57,9 +57,7 @@ win::LONG_PTR ViewSettingsCommand(DocumentView* view, const WinMessage& message)
         }
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext)) {
-            ShowHelpFailure();
-        }
+        ShowDialogHelp(kHelpContext);
         return 1;
     default:
         return 0;

@@ -249,6 +249,21 @@ WindowNode* WindowListHead();
 // Unlinks and frees the node, leaving its object alone.
 void RemoveWindowNode(WindowNode* node);
 bool IsWindowNodeRegistered(const WindowNode* node);
+// A new object of the kind in a new node at the tail, its window still to be made; null when
+// the pool or the object's allocation has no memory (nothing is left registered then).
+template <class T>
+T* RegisterWindowObject() {
+    WindowNode* node = RegisterWindow();
+    if (node == nullptr)
+        return nullptr;
+    auto* object = new T;
+    if (object == nullptr) {
+        RemoveWindowNode(node);
+        return nullptr;
+    }
+    node->object = object;
+    return object;
+}
 // Unlink the node of the object (or of the handle) and delete the object with it.
 void UnregisterWindow(Window* object);
 void UnregisterWindowByHandle(win::HWND window);

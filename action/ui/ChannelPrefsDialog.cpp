@@ -120,8 +120,7 @@ win::LONG_PTR ChannelWindow::ChannelPrefsDialog(WinMessage* message) {
             MakeDefault(dialog);
             return 1;
         case kHelpButton:
-            if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-                ShowHelpFailure();
+            ShowDialogHelp(kHelpContext);
             return 1;
         default:
             return 0;

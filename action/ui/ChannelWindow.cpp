@@ -1252,15 +1252,9 @@ namespace {
 std::int16_t Open(ChannelSet* set, const char* title, const ChannelTypeDescriptor* rows,
                   std::uint16_t rowCount, const char* const* names, View* owner) {
     InstallHooks();
-    WindowNode* node = RegisterWindow();
-    if (node == nullptr)
+    auto* object = RegisterWindowObject<ChannelWindow>();
+    if (object == nullptr)
         return kResultOutOfMemory;
-    auto* object = new ChannelWindow;
-    if (object == nullptr) {
-        RemoveWindowNode(node);
-        return kResultOutOfMemory;
-    }
-    node->object = object;
     ChannelEditorState& editor = object->editor;
     editor.rows = rowCount > 0 ? rows : nullptr;
     editor.rowCount = rows != nullptr ? rowCount : 0;

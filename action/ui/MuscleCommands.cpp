@@ -122,11 +122,6 @@ float ReadBox(std::uint16_t id) {
     return ReadPanelField(InfoPanelWindow(), id);
 }
 
-int DrawEveryDocumentWindow(Window* object, void*) {
-    object->Draw(0);
-    return 1;
-}
-
 // How a key acts, plainly and with Ctrl: a command it runs, a button it presses (and runs), a
 // button it toggles (and runs), or one pressed, run and released.
 enum class KeyAction : std::uint8_t { kNothing, kRun, kPress, kToggle, kPressRelease };
@@ -224,7 +219,7 @@ bool MuscleWindow::RunSharedCommand(std::uint16_t command, std::uint16_t code) {
     const bool right = RightOrShiftHeld();
     Figure* figure = editState->topFigure;
     ActionEntry* entry = actionState->actionEntry;
-    if (ArrangeMdiChildrenByCommand(command))
+    if (ArrangeMdiChildrenByCommand(command) || RunSettingsDialogByCommand(command))
         return true;
     switch (command) {
     case kNewChoreographyCommand:
@@ -250,18 +245,6 @@ bool MuscleWindow::RunSharedCommand(std::uint16_t command, std::uint16_t code) {
         return true;
     case kChannelPrefsCommand:
         RunChannelPreferences(window);
-        return true;
-    case kGlobalCommand:
-        RunDialog(FrameWindow(), GlobalSettingsDlgProc, "DlgGlobalSettings");
-        return true;
-    case kTemplateCommand:
-        RunDialog(FrameWindow(), TemplateSettingsDlgProc, "DlgTemplateSettings");
-        return true;
-    case kViewSettingsCommand:
-        RunDialog(FrameWindow(), ViewSettingsDlgProc, "DlgViewSettings");
-        return true;
-    case kSnapshotCommand:
-        RunDialog(FrameWindow(), SnapshotDlgProc, "DlgSnapShot");
         return true;
     case kExitCommand:
         CloseFrameWindow();
@@ -1103,12 +1086,7 @@ bool MuscleWindow::SpecialKey(std::uint16_t virtualKey) {
             BackToEdit();
         return true;
     case win::VK_SPACE:
-        if (shift)
-            ForEachDocumentWindow(0, nullptr, nullptr, DrawEveryDocumentWindow);
-        else if (ctrl)
-            Draw(0);
-        else
-            RefreshSiblingViews(0);
+        RedrawForSpaceKey();
         return true;
     case win::VK_LEFT:
         ArrowKey(-1, 0);

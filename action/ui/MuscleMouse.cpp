@@ -66,43 +66,35 @@ void MuscleWindow::RedrawDuringDrag(int hint, bool siblings) {
 }
 
 bool MuscleWindow::ViewModeStep(MouseStep step) {
-    switch (ToolMode) {
-    case kModePan:
-        if (step == MouseStep::kDown)
-            PanButtonDown();
-        else if (step == MouseStep::kMove)
-            PanMouseMove();
-        else
-            PanButtonUp();
-        return true;
-    case kModeRenderArea:
-    case kModePreview:
-        if (step == MouseStep::kDown)
-            BeginRubberBand();
-        else if (step == MouseStep::kMove)
-            TrackRubberBand();
-        else
-            EndRubberBand();
-        return true;
-    case kModeTurn:
-        if (step == MouseStep::kDown)
-            TurnButtonDown();
-        else if (step == MouseStep::kMove)
-            TurnMouseMove();
-        else
-            TurnButtonUp();
-        return true;
-    case kModeZoom:
-        if (step == MouseStep::kDown)
-            ZoomButtonDown();
-        else if (step == MouseStep::kMove)
-            ZoomMouseMove();
-        else
-            ZoomButtonUp();
-        return true;
-    default:
-        return false;
+    // Each view tool's press, move and release.
+    using Step = void (MuscleWindow::*)();
+    struct ViewMode {
+        std::int16_t mode;
+        Step steps[3];
+    };
+    static constexpr ViewMode kViewModes[] = {
+        {kModePan,
+         {&MuscleWindow::PanButtonDown, &MuscleWindow::PanMouseMove, &MuscleWindow::PanButtonUp}},
+        {kModeRenderArea,
+         {&MuscleWindow::BeginRubberBand, &MuscleWindow::TrackRubberBand,
+          &MuscleWindow::EndRubberBand}},
+        {kModePreview,
+         {&MuscleWindow::BeginRubberBand, &MuscleWindow::TrackRubberBand,
+          &MuscleWindow::EndRubberBand}},
+        {kModeTurn,
+         {&MuscleWindow::TurnButtonDown, &MuscleWindow::TurnMouseMove,
+          &MuscleWindow::TurnButtonUp}},
+        {kModeZoom,
+         {&MuscleWindow::ZoomButtonDown, &MuscleWindow::ZoomMouseMove,
+          &MuscleWindow::ZoomButtonUp}},
+    };
+    for (const ViewMode& view : kViewModes) {
+        if (view.mode == ToolMode) {
+            (this->*view.steps[static_cast<int>(step)])();
+            return true;
+        }
     }
+    return false;
 }
 
 void MuscleWindow::OnButtonDown() {

@@ -58,7 +58,6 @@ constexpr std::uint16_t kDividerFace = 20099;
 constexpr std::uint16_t kEditSegmentFace = 20113;
 constexpr std::uint16_t kPreviousSplineFace = 20010;
 constexpr std::uint16_t kNextSplineFace = 20007;
-constexpr std::uint16_t kLimitFaces[3] = {20212, 20213, 20214};
 constexpr std::uint16_t kAlphaFace = 20215;
 constexpr std::uint16_t kGammaFace = 20216;
 constexpr std::uint16_t kMagnitudeFace = 20217;
@@ -103,16 +102,6 @@ constexpr PanelRow kMuscleToolsRows[] = {
     {nullptr, kChannelTool, kChannelFace, 30, 94, 32, 31, "", kPanelPush},
 };
 
-// Three axis buttons with a field each, in a frame at the height.
-#define AXIS_GROUP(title, top, limit, field)                                                     \
-    {"BUTTON", kNoPanelCommand, 0, 3, (top), 100, 84, title, kPanelFrame},                       \
-        {nullptr, (limit), kLimitFaces[0], 7, (top) + 14, 19, 22, "", kPanelToggle},             \
-        {"EDIT", (field), 0, 29, (top) + 15, 70, 20, "", kPanelField},                           \
-        {nullptr, (limit) + 1, kLimitFaces[1], 7, (top) + 35, 19, 22, "", kPanelToggle},         \
-        {"EDIT", (field) + 1, 0, 29, (top) + 36, 70, 20, "", kPanelField},                       \
-        {nullptr, (limit) + 2, kLimitFaces[2], 7, (top) + 56, 19, 22, "", kPanelToggle},         \
-        {"EDIT", (field) + 2, 0, 29, (top) + 57, 70, 20, "", kPanelField}
-
 constexpr PanelRow kMuscleInfoRows[] = {
     {"STATIC", kNoPanelCommand, 0, 4, 1, 100, 17, "Segment:", kPanelLabel},
     {"COMBOBOX", kSegmentList, 0, 4, 17, 98, 120, "", kPanelSegmentList},
@@ -120,7 +109,7 @@ constexpr PanelRow kMuscleInfoRows[] = {
     {nullptr, kPreviousSplineTool, kPreviousSplineFace, 4, 56, 14, 16, "", kPanelPush},
     {"EDIT", kPointNumberField, 0, 22, 54, 62, 20, "", kPanelField},
     {nullptr, kNextSplineTool, kNextSplineFace, 87, 56, 14, 16, "", kPanelPush},
-    AXIS_GROUP("Translate", 78, kTranslateLimitX, kPositionFieldX),
+    PANEL_AXIS_GROUP("Translate", 78, kTranslateLimitX, kPositionFieldX, kAxisFaces),
     {"BUTTON", kNoPanelCommand, 0, 3, 162, 100, 84, "Bias", kPanelFrame},
     {nullptr, kAlphaTool, kAlphaFace, 7, 176, 50, 22, "", kPanelMode},
     {"EDIT", kAlphaField, 0, 60, 177, 39, 20, "", kPanelField},
@@ -128,8 +117,8 @@ constexpr PanelRow kMuscleInfoRows[] = {
     {"EDIT", kGammaField, 0, 60, 198, 39, 20, "", kPanelField},
     {nullptr, kMagnitudeTool, kMagnitudeFace, 7, 218, 50, 22, "", kPanelMode},
     {"EDIT", kMagnitudeField, 0, 60, 219, 39, 20, "", kPanelField},
-    AXIS_GROUP("Scale", 246, kScaleLimitX, kScaleFieldX),
-    AXIS_GROUP("Rotate", 330, kRotateLimitX, kRotateFieldX),
+    PANEL_AXIS_GROUP("Scale", 246, kScaleLimitX, kScaleFieldX, kAxisFaces),
+    PANEL_AXIS_GROUP("Rotate", 330, kRotateLimitX, kRotateFieldX, kAxisFaces),
 };
 
 constexpr PanelRow kSpineBarRows[] = {
@@ -170,12 +159,11 @@ constexpr PanelRow kSpineToolsRows[] = {
 constexpr PanelRow kSpineInfoRows[] = {
     {"STATIC", kNoPanelCommand, 0, 4, 1, 100, 17, "Segment:", kPanelLabel},
     {"COMBOBOX", spine::kSegmentList, 0, 4, 17, 98, 120, "", kPanelSegmentList},
-    AXIS_GROUP("Translate", 40, spine::kTranslateLimitX, spine::kPositionFieldX),
-    AXIS_GROUP("Scale", 124, spine::kScaleLimitX, spine::kScaleFieldX),
-    AXIS_GROUP("Rotate", 208, spine::kRotateLimitX, spine::kRotateFieldX),
+    PANEL_AXIS_GROUP("Translate", 40, spine::kTranslateLimitX, spine::kPositionFieldX,
+                     kAxisFaces),
+    PANEL_AXIS_GROUP("Scale", 124, spine::kScaleLimitX, spine::kScaleFieldX, kAxisFaces),
+    PANEL_AXIS_GROUP("Rotate", 208, spine::kRotateLimitX, spine::kRotateFieldX, kAxisFaces),
 };
-
-#undef AXIS_GROUP
 
 constexpr ActionModelControls kMuscleControls = {
     kZoomTool,        kMoveTool,          kTurnTool,     kViewList,

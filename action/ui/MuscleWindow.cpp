@@ -230,16 +230,7 @@ MuscleWindow::MuscleWindow() {
 }
 
 MuscleWindow* RegisterMuscleWindow() {
-    WindowNode* node = RegisterWindow();
-    if (node == nullptr)
-        return nullptr;
-    auto* window = new MuscleWindow;
-    if (window == nullptr) {
-        RemoveWindowNode(node);
-        return nullptr;
-    }
-    node->object = window;
-    return window;
+    return RegisterWindowObject<MuscleWindow>();
 }
 
 bool LoadWindowModel(Segment* segment) {

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kBlockIndexes = 3;
 constexpr int kPlacementValues = 10;
-constexpr int kViewValues = 8;
 
 // What a restore takes before the window is made.
 struct Restored {
@@ -80,11 +79,7 @@ bool ReadBlock(std::FILE* file, MuscleWindow& window, Restored& restored) {
     p.flags = static_cast<std::uint32_t>(flags);
     p.showCommand = static_cast<std::uint32_t>(showCommand);
     std::int16_t view = 0;
-    if (ReadTextLine(line, kTextLineSize, file) == nullptr ||
-        CLocaleScan(line, "%f %hd %f %f %f %f %f %f", &restored.frame, &view, &window.zoom,
-                    &window.panX, &window.panY, &window.eyeDistance, &window.verticalScale,
-                    &window.focalLength) != kViewValues ||
-        !ReadAngleAndZoomLines(file, window, &restored.cameraPosition))
+    if (!ReadFrameViewLines(file, window, &restored.frame, &view, &restored.cameraPosition))
         return false;
     restored.figure = FigureAtIndex(GetChoreography()->Figures, figureIndex);
     if (restored.figure == nullptr)
@@ -166,14 +161,7 @@ void SaveMuscleWindowState(MuscleWindow& window, std::FILE* file) {
                  p.flags, p.showCommand, p.minimizedX, p.minimizedY, p.maximizedX, p.maximizedY,
                  p.normalLeft, p.normalTop, p.normalRight, p.normalBottom);
     WriteNewline(file);
-    CLocalePrint(file, "%g %d %g %g %g %g %g %g",
-                 static_cast<double>(window.actionState->currentFrame), window.viewNumber,
-                 static_cast<double>(window.zoom), static_cast<double>(window.panX),
-                 static_cast<double>(window.panY), static_cast<double>(window.eyeDistance),
-                 static_cast<double>(window.verticalScale),
-                 static_cast<double>(window.focalLength));
-    WriteNewline(file);
-    WriteAngleAndZoomLines(file, window);
+    WriteFrameViewLines(file, window.actionState->currentFrame, window);
 }
 
 void SaveSpineWindowState(SpineWindow& window, std::FILE* file) {

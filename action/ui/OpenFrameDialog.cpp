@@ -112,8 +112,7 @@ win::LONG_PTR FrameCommand(const WinMessage& message) {
         SelectionChanged(dialog);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-            ShowHelpFailure();
+        ShowDialogHelp(kHelpContext);
         return 1;
     default:
         return 0;
@@ -129,8 +128,7 @@ win::LONG_PTR OpenFrameDlgProc(win::HWND dialog, win::UINT message, win::WPARAM 
         DisableAllWindows();
         CenterDialog(dialog);
         Chosen() = String();
-        state.showPreview = ReadIniSwitch("GLOBAL", "ShowPreviewFiles", true);
-        SetButtonCheck(dialog, kShowPreviewBox, state.showPreview ? 1 : 0);
+        state.showPreview = CheckShowPreviewBox(dialog, kShowPreviewBox);
         SetWindowTextString(dialog, String(Text().caption));
         SetControlText(dialog, kLabel, Text().label);
         HideControl(dialog, kNewButton);

@@ -126,11 +126,6 @@ win::HWND PanelOf(std::uint16_t id) {
     return InfoPanelWindow();
 }
 
-int DrawEveryDocumentWindow(Window* object, void*) {
-    object->Draw(0);
-    return 1;
-}
-
 float ReadBox(std::uint16_t id) {
     return ReadPanelField(InfoPanelWindow(), id);
 }
@@ -420,55 +415,15 @@ bool SkeletalWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) {
 }
 
 bool SkeletalWindow::RunPanelCommand(std::uint16_t command, std::uint16_t code) {
-    if (command >= kTranslateAxisX && command < kTranslateAxisX + 3) {
-        CharacterFlags ^= kTranslateX << (command - kTranslateAxisX);
-        return true;
-    }
-    if (command >= kScaleAxisX && command < kScaleAxisX + 3) {
-        CharacterFlags ^= kScaleX << (command - kScaleAxisX);
-        return true;
-    }
-    if (command >= kRotateAxisLatitude && command < kRotateAxisLatitude + 3) {
-        CharacterFlags ^= kRotateLatitude << (command - kRotateAxisLatitude);
-        return true;
-    }
-    if (command >= kTranslateFieldX && command < kTranslateFieldX + 3) {
-        if (IsCommit(code))
-            TakeTranslateBoxes(command);
-        return true;
-    }
-    if (command >= kScaleFieldX && command < kScaleFieldX + 3) {
-        if (IsCommit(code))
-            TakeScaleBox(command);
-        return true;
-    }
-    if (command >= kLatitudeField && command <= kLongitudeField) {
-        if (IsCommit(code))
-            TakeRotateBoxes(command);
-        return true;
-    }
-    switch (command) {
-    case kSegmentList:
-        if (code == SelChangeCode) {
-            win::SetFocus(FrameWindow());
-            SelectSegmentByIndex(ComboGetSelection(InfoPanelWindow(), kSegmentList));
-        }
-        return true;
-    case kVisibilityButton:
-        PressVisibilityButton(editFigure, CtrlHeld(), RightOrShiftHeld());
-        return true;
-    case kBoundButton:
-        PressDrawModeButton(editFigure, kDisplayBound, RightOrShiftHeld());
-        return true;
-    case kVectorButton:
-        PressDrawModeButton(editFigure, kDisplayVector, RightOrShiftHeld());
-        return true;
-    case kCurvedButton:
-        PressDrawModeButton(editFigure, kDisplayCurved, RightOrShiftHeld());
-        return true;
-    default:
-        return false;
-    }
+    const auto take = [this](int group, std::uint16_t id) {
+        if (group == 0)
+            TakeTranslateBoxes(id);
+        else if (group == 1)
+            TakeScaleBox(id);
+        else
+            TakeRotateBoxes(id);
+    };
+    return RunSegmentInfoControl(command, code, kSkeletalInfoIds, take);
 }
 
 void SkeletalWindow::BackToEdit() {
@@ -759,12 +714,7 @@ void SkeletalWindow::OnKeyDown(std::uint16_t virtualKey) {
             PressButton(kEditTool);
         return;
     case win::VK_SPACE:
-        if (shift)
-            ForEachDocumentWindow(0, nullptr, nullptr, DrawEveryDocumentWindow);
-        else if (ctrl)
-            Draw(0);
-        else
-            RefreshSiblingViews(0);
+        RedrawForSpaceKey();
         return;
     case win::VK_LEFT:
         NudgeSelected(-1, 0);

@@ -76,35 +76,7 @@ constexpr PanelRow kToolsRows[] = {
     {nullptr, kChannelTool, kChannelFace, 30, 124, 32, 31, "", kPanelPush},
 };
 
-constexpr PanelRow kInfoRows[] = {
-    {"STATIC", kNoPanelCommand, 0, 4, 1, 100, 17, "Segment:", kPanelLabel},
-    {"COMBOBOX", kSegmentList, 0, 4, 17, 98, 120, "", kPanelSegmentList},
-    {nullptr, kCurvedButton, 20202, 5, 40, 20, 22, "", kPanelRadioFirst},
-    {nullptr, kVectorButton, 20208, 28, 40, 20, 22, "", kPanelRadio},
-    {nullptr, kBoundButton, 20201, 51, 40, 20, 22, "", kPanelRadio},
-    {nullptr, kVisibilityButton, 20203, 80, 40, 20, 22, "", kPanelToggle},
-    {"BUTTON", kNoPanelCommand, 0, 3, 64, 100, 84, "Translate", kPanelFrame},
-    {nullptr, 10660, 20212, 7, 78, 19, 22, "", kPanelToggle},
-    {"EDIT", 10663, 0, 29, 79, 70, 20, "", kPanelField},
-    {nullptr, 10661, 20213, 7, 99, 19, 22, "", kPanelToggle},
-    {"EDIT", 10664, 0, 29, 100, 70, 20, "", kPanelField},
-    {nullptr, 10662, 20214, 7, 120, 19, 22, "", kPanelToggle},
-    {"EDIT", 10665, 0, 29, 121, 70, 20, "", kPanelField},
-    {"BUTTON", kNoPanelCommand, 0, 3, 148, 100, 84, "Scale", kPanelFrame},
-    {nullptr, 10670, 20212, 7, 162, 19, 22, "", kPanelToggle},
-    {"EDIT", 10673, 0, 29, 163, 70, 20, "", kPanelField},
-    {nullptr, 10671, 20213, 7, 183, 19, 22, "", kPanelToggle},
-    {"EDIT", 10674, 0, 29, 184, 70, 20, "", kPanelField},
-    {nullptr, 10672, 20214, 7, 204, 19, 22, "", kPanelToggle},
-    {"EDIT", 10675, 0, 29, 205, 70, 20, "", kPanelField},
-    {"BUTTON", kNoPanelCommand, 0, 3, 232, 100, 84, "Rotate", kPanelFrame},
-    {nullptr, 10680, 20218, 7, 246, 19, 22, "", kPanelToggle},
-    {"EDIT", 10683, 0, 29, 247, 70, 20, "", kPanelField},
-    {nullptr, 10681, 20219, 7, 267, 19, 22, "", kPanelToggle},
-    {"EDIT", 10684, 0, 29, 268, 70, 20, "", kPanelField},
-    {nullptr, 10682, 20220, 7, 288, 19, 22, "", kPanelToggle},
-    {"EDIT", 10685, 0, 29, 289, 70, 20, "", kPanelField},
-};
+constexpr auto kInfoRows = SegmentInfoRows("Segment:", kSkeletalInfoIds);
 
 // The Tools panel's mode buttons and their modes.
 struct ModeButton {

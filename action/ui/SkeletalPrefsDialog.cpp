@@ -20,7 +20,6 @@ constexpr std::uint16_t kDeviceList = 13132;
 constexpr std::uint16_t kRateField = 13133;
 constexpr std::uint16_t kDisplayModelBox = 13134;
 constexpr std::uint16_t kMakeDefaultButton = 13171;
-constexpr std::uint16_t kHelpButton = 1038;
 constexpr std::uint16_t kHelpContext = 12015;
 
 bool Checked(win::HWND dialog, std::uint16_t id) {
@@ -57,45 +56,16 @@ void Take(win::HWND dialog, ActionEditState& state) {
 } // namespace
 
 win::LONG_PTR SkeletalWindow::PreferencesDialog(WinMessage* message) {
-    const win::HWND dialog = message->window;
     if (actionState == nullptr)
         return 0;
-    switch (message->message) {
-    case win::WM_INITDIALOG:
-        DisableAllWindows();
-        CenterDialog(dialog);
-        Init(dialog, *actionState);
-        return 1;
-    case win::WM_COMMAND:
-        switch (win::LOWORD(static_cast<std::uintptr_t>(message->wParam))) {
-        case win::IDOK:
-            Take(dialog, *actionState);
-            win::EndDialog(dialog, 1);
-            RefreshSiblingViews(0);
-            return 1;
-        case win::IDCANCEL:
-            win::EndDialog(dialog, 0);
-            return 1;
-        case kMakeDefaultButton:
-            WriteSkeletalDefaults(Checked(dialog, kRealTimeBox), Checked(dialog, kEnforceBox),
-                                  Checked(dialog, kDisplayModelBox), TypedRate(dialog));
-            return 1;
-        case kHelpButton:
-            if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-                ShowHelpFailure();
-            return 1;
-        default:
-            return 0;
-        }
-    case win::WM_CLOSE:
-        Take(dialog, *actionState);
-        win::EndDialog(dialog, 1);
-        RefreshSiblingViews(0);
-        return 1;
-    case win::WM_DESTROY:
-        EnableAllWindows();
-        return 0;
-    default:
-        return 0;
-    }
+    ActionEditState& state = *actionState;
+    return RunPreferencesMessage(
+        message, {[&state](win::HWND dialog) { Init(dialog, state); },
+                  [&state](win::HWND dialog) { Take(dialog, state); }, kMakeDefaultButton,
+                  [](win::HWND dialog) {
+                      WriteSkeletalDefaults(Checked(dialog, kRealTimeBox),
+                                            Checked(dialog, kEnforceBox),
+                                            Checked(dialog, kDisplayModelBox), TypedRate(dialog));
+                  },
+                  kHelpContext});
 }

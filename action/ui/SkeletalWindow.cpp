@@ -174,16 +174,7 @@ SkeletalWindow::SkeletalWindow() {
 // ---- creation -------------------------------------------------------------------------
 
 SkeletalWindow* RegisterSkeletalWindow() {
-    WindowNode* node = RegisterWindow();
-    if (node == nullptr)
-        return nullptr;
-    auto* window = new SkeletalWindow;
-    if (window == nullptr) {
-        RemoveWindowNode(node);
-        return nullptr;
-    }
-    node->object = window;
-    return window;
+    return RegisterWindowObject<SkeletalWindow>();
 }
 
 

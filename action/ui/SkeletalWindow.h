@@ -74,6 +74,9 @@ inline constexpr std::uint16_t kVisibilityButton = 10695;
 inline constexpr std::uint16_t kBoundButton = 10696;
 inline constexpr std::uint16_t kVectorButton = 10697;
 inline constexpr std::uint16_t kCurvedButton = 10698;
+inline constexpr SegmentInfoIds kSkeletalInfoIds = {
+    kTranslateAxisX,   kScaleAxisX,  kRotateAxisLatitude, kSegmentList,
+    kVisibilityButton, kBoundButton, kVectorButton,       kCurvedButton};
 } // namespace skeletal
 
 // Made the first time they are asked for; every skeletal window shares them.

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kBlockIndexes = 2;
 constexpr int kPlacementValues = 10;
-constexpr int kViewValues = 8;
 
 // What a restore takes before the window is made.
 struct Restored {
@@ -63,11 +62,7 @@ bool ReadBlock(std::FILE* file, SkeletalWindow& window, Restored& restored) {
     p.flags = static_cast<std::uint32_t>(flags);
     p.showCommand = static_cast<std::uint32_t>(showCommand);
     std::int16_t view = 0;
-    if (ReadTextLine(line, kTextLineSize, file) == nullptr ||
-        CLocaleScan(line, "%f %hd %f %f %f %f %f %f", &restored.frame, &view, &window.zoom,
-                    &window.panX, &window.panY, &window.eyeDistance, &window.verticalScale,
-                    &window.focalLength) != kViewValues ||
-        !ReadAngleAndZoomLines(file, window, &restored.cameraPosition))
+    if (!ReadFrameViewLines(file, window, &restored.frame, &view, &restored.cameraPosition))
         return false;
     restored.figure = FigureAtIndex(GetChoreography()->Figures, figureIndex);
     if (restored.figure == nullptr)
@@ -96,12 +91,7 @@ void SkeletalWindow::WriteState(std::FILE* file) {
                  p.showCommand, p.minimizedX, p.minimizedY, p.maximizedX, p.maximizedY,
                  p.normalLeft, p.normalTop, p.normalRight, p.normalBottom);
     WriteNewline(file);
-    CLocalePrint(file, "%g %d %g %g %g %g %g %g", static_cast<double>(actionState->currentFrame),
-                 viewNumber, static_cast<double>(zoom), static_cast<double>(panX),
-                 static_cast<double>(panY), static_cast<double>(eyeDistance),
-                 static_cast<double>(verticalScale), static_cast<double>(focalLength));
-    WriteNewline(file);
-    WriteAngleAndZoomLines(file, *this);
+    WriteFrameViewLines(file, actionState->currentFrame, *this);
 }
 
 void SkeletalWindow::CaptureState(WindowStateRecord* record) {

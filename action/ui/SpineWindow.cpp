@@ -99,16 +99,7 @@ SpineWindow::SpineWindow() {
 }
 
 SpineWindow* RegisterSpineWindow() {
-    WindowNode* node = RegisterWindow();
-    if (node == nullptr)
-        return nullptr;
-    auto* window = new SpineWindow;
-    if (window == nullptr) {
-        RemoveWindowNode(node);
-        return nullptr;
-    }
-    node->object = window;
-    return window;
+    return RegisterWindowObject<SpineWindow>();
 }
 
 bool InitSpineWindow(SpineWindow* window, Segment* segment, ActionEntry* entry, float frame, int x,

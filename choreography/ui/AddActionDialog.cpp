@@ -152,8 +152,7 @@ win::LONG_PTR AddCommand(const WinMessage& message) {
         ShowPreview(dialog);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-            ShowHelpFailure();
+        ShowDialogHelp(kHelpContext);
         return 1;
     default:
         return 0;
@@ -168,8 +167,7 @@ win::LONG_PTR AddActionDlgProc(win::HWND dialog, win::UINT message, win::WPARAM 
     case win::WM_INITDIALOG:
         CenterDialog(dialog);
         LastActionChoice = ActionChoice::kNone;
-        state.showPreview = ReadIniSwitch("GLOBAL", "ShowPreviewFiles", true);
-        SetButtonCheck(dialog, kShowPreviewBox, state.showPreview ? 1 : 0);
+        state.showPreview = CheckShowPreviewBox(dialog, kShowPreviewBox);
         EnableControl(dialog, kNewButton, true);
         FillList(dialog);
         ShowPreview(dialog);

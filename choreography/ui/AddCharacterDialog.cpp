@@ -133,8 +133,7 @@ void Start(win::HWND dialog) {
     SetWindowTextString(dialog, ResString(kDialogCaption));
     SetControlText(dialog, kListLabel, ResString(kListLabelText).CStr());
     EnableControl(dialog, kNewButton, true);
-    run->showPreview = ReadIniSwitch("GLOBAL", "ShowPreviewFiles", true);
-    SetButtonCheck(dialog, kShowPreviewButton, run->showPreview ? 1 : 0);
+    run->showPreview = CheckShowPreviewBox(dialog, kShowPreviewButton);
     run->files = FigureFilesBesideScene();
     for (const String& file : run->files)
         ListAddString(dialog, kFileList, file.BaseName());
@@ -213,8 +212,7 @@ win::LONG_PTR Command(win::HWND dialog, const WinMessage& message) {
         ToggleShowPreview(dialog, &run->showPreview, run->previewName, kPreviewPane);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-            ShowHelpFailure();
+        ShowDialogHelp(kHelpContext);
         return 1;
     default:
         return 0;

@@ -164,7 +164,7 @@ void DirectionWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
 }
 
 bool DirectionWindow::RunMenuCommand(std::uint16_t command) {
-    if (ArrangeMdiChildrenByCommand(command))
+    if (ArrangeMdiChildrenByCommand(command) || RunSettingsDialogByCommand(command))
         return true;
     switch (command) {
     case kNewCommand:
@@ -209,9 +209,6 @@ bool DirectionWindow::RunMenuCommand(std::uint16_t command) {
         return true;
     case kChannelPreferencesCommand:
         RunChannelPreferences(window);
-        return true;
-    case kGlobalCommand:
-        RunDialog(FrameWindow(), GlobalSettingsDlgProc, "DlgGlobalSettings");
         return true;
     case kExitCommand:
         if (ToolMode == kToolModeHelp)
@@ -268,12 +265,6 @@ bool DirectionWindow::RunMenuCommand(std::uint16_t command) {
     case kDynamicsCommand:
         RunDynamicsCommand(this);
         return true;
-    case kTemplateListCommand:
-        RunDialog(FrameWindow(), TemplateSettingsDlgProc, "DlgTemplateSettings");
-        return true;
-    case kViewSettingsCommand:
-        RunDialog(FrameWindow(), ViewSettingsDlgProc, "DlgViewSettings");
-        return true;
     case kNewWindowCommand:
         NewDirectionWindow();
         return true;
@@ -294,9 +285,6 @@ bool DirectionWindow::RunMenuCommand(std::uint16_t command) {
             return true;
         ForgetSceneChanges();
         CloseAllDocumentWindows();
-        return true;
-    case kSnapshotCommand:
-        RunDialog(FrameWindow(), SnapshotDlgProc, "DlgSnapShot");
         return true;
     case kTwinViewCommand:
         OpenTwinView();

@@ -359,12 +359,7 @@ void DirectionWindow::WriteState(std::FILE* file) {
     CLocalePrint(file, "%d", kKindDirection);
     WriteNewline(file);
     WritePlacementValues(file, p);
-    CLocalePrint(file, "%g %d %g %g %g %g %g %g", static_cast<double>(DirectionFrame), viewNumber,
-                 static_cast<double>(zoom), static_cast<double>(panX), static_cast<double>(panY),
-                 static_cast<double>(eyeDistance), static_cast<double>(verticalScale),
-                 static_cast<double>(focalLength));
-    WriteNewline(file);
-    WriteAngleAndZoomLines(file, *this);
+    WriteFrameViewLines(file, DirectionFrame, *this);
 }
 
 void DirectionWindow::CaptureState(WindowStateRecord* record) {
@@ -383,11 +378,9 @@ DirectionWindow* RestoreDirectionWindow(std::FILE* file) {
     float frame = 0.0f;
     Vector3 camera;
     const bool read =
-        ReadLine(file, line) && ScanPlacementValues(line, &placement) && ReadLine(file, line) &&
-        CLocaleScan(line, "%f %hd %f %f %f %f %f %f", &frame, &view, &window->zoom, &window->panX,
-                    &window->panY, &window->eyeDistance, &window->verticalScale,
-                    &window->focalLength) == 8 &&
-        ReadAngleAndZoomLines(file, *window, &camera) && TakeRestoredView(*window, view);
+        ReadLine(file, line) && ScanPlacementValues(line, &placement) &&
+        ReadFrameViewLines(file, *window, &frame, &view, &camera) &&
+        TakeRestoredView(*window, view);
     if (!read) {
         UnregisterWindow(window);
         return nullptr;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::uint16_t kHelpButton = 1038;
 constexpr std::uint16_t kHelpContext = 12005;
 
 struct FlagBox {
@@ -40,12 +39,6 @@ bool Checked(win::HWND dialog, std::uint16_t id) {
 int RedrawDirection(Window* object, void*) {
     object->Draw(0);
     return 1;
-}
-
-void ApplyAndRedraw(win::HWND dialog) {
-    ReadDirectionPrefsDialog(dialog);
-    win::EndDialog(dialog, 1);
-    ForEachWindow(kKindDirection, nullptr, nullptr, RedrawDirection);
 }
 
 } // namespace
@@ -83,38 +76,8 @@ void SaveDirectionPrefs(win::HWND dialog) {
 }
 
 win::LONG_PTR DirectionWindow::PreferencesDialog(WinMessage* message) {
-    const win::HWND dialog = message->window;
-    switch (message->message) {
-    case win::WM_INITDIALOG:
-        DisableAllWindows();
-        CenterDialog(dialog);
-        InitDirectionPrefsDialog(dialog);
-        return 1;
-    case win::WM_COMMAND:
-        switch (win::LOWORD(static_cast<std::uintptr_t>(message->wParam))) {
-        case win::IDOK:
-            ApplyAndRedraw(dialog);
-            return 1;
-        case win::IDCANCEL:
-            win::EndDialog(dialog, 0);
-            return 1;
-        case kHelpButton:
-            if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-                ShowHelpFailure();
-            return 1;
-        case kDirectionMakeDefault:
-            SaveDirectionPrefs(dialog);
-            return 1;
-        default:
-            return 0;
-        }
-    case win::WM_CLOSE:
-        ApplyAndRedraw(dialog);
-        return 1;
-    case win::WM_DESTROY:
-        EnableAllWindows();
-        return 0;
-    default:
-        return 0;
-    }
+    return RunPreferencesMessage(
+        message, {InitDirectionPrefsDialog, ReadDirectionPrefsDialog, kDirectionMakeDefault,
+                  SaveDirectionPrefs, kHelpContext,
+                  [] { ForEachWindow(kKindDirection, nullptr, nullptr, RedrawDirection); }});
 }

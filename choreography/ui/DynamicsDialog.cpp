@@ -243,8 +243,7 @@ win::LONG_PTR DynamicsCommand(const WinMessage& message) {
         return 1;
     case kFigureCombo:
         if (message.IsSelChange()) {
-            const int index = ComboGetSelection(dialog, kFigureCombo);
-            if (Figure* figure = FigureAtIndex(GetChoreography()->Figures, index))
+            if (Figure* figure = ComboFigure(dialog, kFigureCombo))
                 ShowFigure(dialog, figure);
         }
         return 1;
@@ -266,8 +265,7 @@ win::LONG_PTR DynamicsCommand(const WinMessage& message) {
         DeleteRange(dialog);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-            ShowHelpFailure();
+        ShowDialogHelp(kHelpContext);
         return 1;
     default:
         return 0;
@@ -292,8 +290,7 @@ win::LONG_PTR DynamicsDlgProc(win::HWND dialog, win::UINT message, win::WPARAM w
         DisableAllWindows();
         CenterDialog(dialog);
         state = DynamicsDialogState{};
-        Figure* figure = SelectedFigure != nullptr ? SelectedFigure : GetChoreography()->Figures;
-        FillFigureCombo(dialog, kFigureCombo, figure);
+        Figure* figure = FillFigureComboForDialog(dialog, kFigureCombo);
         const int stops[] = {kListTabStop};
         ListSetTabStops(dialog, kRangeList, 1, stops);
         if (figure != nullptr)

@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 #include "choreography/Choreography.h"
+#include "choreography/FigureList.h"
 #include "choreography/SceneObjects.h"
 #include "figure/Figure.h"
 
@@ -16,4 +17,14 @@ void FillFigureCombo(win::HWND dialog, std::uint16_t comboId, const Figure* sele
     Figure* figures = GetChoreography()->Figures;
     ForEachFigure(dialog, figures, 0, comboId, AddFigureToCombo);
     ComboSetSelection(dialog, comboId, FigureIndexOf(figures, selected));
+}
+
+Figure* FillFigureComboForDialog(win::HWND dialog, std::uint16_t comboId) {
+    Figure* figure = SelectedFigure != nullptr ? SelectedFigure : GetChoreography()->Figures;
+    FillFigureCombo(dialog, comboId, figure);
+    return figure;
+}
+
+Figure* ComboFigure(win::HWND dialog, std::uint16_t comboId) {
+    return FigureAtIndex(GetChoreography()->Figures, ComboGetSelection(dialog, comboId));
 }

@@ -12,3 +12,8 @@ class Figure;
 void AddFigureToCombo(void* dialog, Figure* figure, int depth, int comboId);
 // The scene's figures into the combo, the figure selected.
 void FillFigureCombo(win::HWND dialog, std::uint16_t comboId, const Figure* selected);
+// The figure a figure's dialog opens on: the selected figure, else the scene's first (null
+// without figures), chosen in the filled combo.
+Figure* FillFigureComboForDialog(win::HWND dialog, std::uint16_t comboId);
+// The figure the combo's item names; null for no item.
+Figure* ComboFigure(win::HWND dialog, std::uint16_t comboId);

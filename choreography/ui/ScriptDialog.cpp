@@ -309,8 +309,7 @@ win::LONG_PTR ScriptCommand(const WinMessage& message) {
         return 1;
     case kFigureCombo:
         if (message.IsSelChange()) {
-            const int index = ComboGetSelection(dialog, kFigureCombo);
-            if (Figure* figure = FigureAtIndex(GetChoreography()->Figures, index))
+            if (Figure* figure = ComboFigure(dialog, kFigureCombo))
                 ShowFigure(dialog, figure);
         }
         return 1;
@@ -347,8 +346,7 @@ win::LONG_PTR ScriptCommand(const WinMessage& message) {
         RemoveSelected(dialog);
         return 1;
     case kHelpButton:
-        if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-            ShowHelpFailure();
+        ShowDialogHelp(kHelpContext);
         return 1;
     default:
         return 0;
@@ -390,8 +388,7 @@ win::LONG_PTR ActionListDlgProc(win::HWND dialog, win::UINT message, win::WPARAM
         DisableAllWindows();
         CenterDialog(dialog);
         state = ScriptDialogState{};
-        Figure* figure = SelectedFigure != nullptr ? SelectedFigure : GetChoreography()->Figures;
-        FillFigureCombo(dialog, kFigureCombo, figure);
+        Figure* figure = FillFigureComboForDialog(dialog, kFigureCombo);
         const int stops[] = {kListTabStop};
         ListSetTabStops(dialog, kEntryList, 1, stops);
         if (figure != nullptr)

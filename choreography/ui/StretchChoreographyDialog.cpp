@@ -141,8 +141,7 @@ win::LONG_PTR StretchChoreographyDialog(win::HWND dialog, win::UINT message, win
             win::EndDialog(dialog, 0);
             return 1;
         case kHelpButton:
-            if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-                ShowHelpFailure();
+            ShowDialogHelp(kHelpContext);
             return 1;
         default:
             return 0;

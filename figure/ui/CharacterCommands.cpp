@@ -36,6 +36,8 @@
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::uint16_t kCutCommand = 1410;
@@ -53,9 +55,7 @@ constexpr std::uint16_t kTutorialsCommand = 1962;
 constexpr std::uint16_t kQuadViewCommand = 1963;
 constexpr std::uint16_t kTwinViewCommand = 1964;
 constexpr std::uint16_t kSnapshotCommand = 1965;
-constexpr std::uint16_t kViewSettingsCommand = 1966;
 constexpr std::uint16_t kGlobalCommand = 1968;
-constexpr std::uint16_t kTemplateCommand = 1970;
 constexpr std::uint16_t kUsingHelpCommand = 1972;
 constexpr std::uint16_t kContentsCommand = 1974;
 constexpr std::uint16_t kInfoPanelCommand = 1976;
@@ -108,11 +108,6 @@ void ShowHelpFrom(std::uint16_t fileNameId, bool (*show)(std::uint16_t)) {
         ShowHelpFailure();
 }
 
-int DrawEveryDocumentWindow(Window* object, void*) {
-    object->Draw(0);
-    return 1;
-}
-
 } // namespace
 
 void CharacterWindow::OnCommand(WinMessage* message) {
@@ -134,7 +129,7 @@ void CharacterWindow::RunCommand(std::uint16_t command, std::uint16_t code) {
 }
 
 bool CharacterWindow::RunDocumentMenuCommand(std::uint16_t command) {
-    if (ArrangeMdiChildrenByCommand(command))
+    if (ArrangeMdiChildrenByCommand(command) || RunSettingsDialogByCommand(command))
         return true;
     switch (command) {
     case kTutorialsCommand:
@@ -145,18 +140,6 @@ bool CharacterWindow::RunDocumentMenuCommand(std::uint16_t command) {
         return true;
     case kTwinViewCommand:
         TwinView();
-        return true;
-    case kSnapshotCommand:
-        RunDialog(FrameWindow(), SnapshotDlgProc, "DlgSnapShot");
-        return true;
-    case kViewSettingsCommand:
-        RunDialog(FrameWindow(), ViewSettingsDlgProc, "DlgViewSettings");
-        return true;
-    case kGlobalCommand:
-        RunDialog(FrameWindow(), GlobalSettingsDlgProc, "DlgGlobalSettings");
-        return true;
-    case kTemplateCommand:
-        RunDialog(FrameWindow(), TemplateSettingsDlgProc, "DlgTemplateSettings");
         return true;
     case kUsingHelpCommand:
         ShowHelpFrom(kHelpFileNameId, ShowHelpOnHelp);
@@ -357,53 +340,58 @@ bool CharacterWindow::RunToolCommand(std::uint16_t command, std::uint16_t code) 
     }
 }
 
-bool CharacterWindow::RunPanelField(std::uint16_t command, std::uint16_t code) {
-    if (command >= kTranslateLimitX && command < kTranslateLimitX + 3) {
-        CharacterFlags ^= kTranslateX << (command - kTranslateLimitX);
-        return true;
+bool CharacterWindow::RunSegmentInfoControl(std::uint16_t command, std::uint16_t code,
+                                            const SegmentInfoIds& ids,
+                                            const TakeInfoField& take) {
+    const std::uint16_t axes[3] = {ids.translateAxis, ids.scaleAxis, ids.rotateAxis};
+    const std::uint32_t firstBits[3] = {kTranslateX, kScaleX, kRotateLatitude};
+    for (int group = 0; group < 3; ++group) {
+        if (command >= axes[group] && command < axes[group] + 3) {
+            CharacterFlags ^= firstBits[group] << (command - axes[group]);
+            return true;
+        }
+        if (command >= axes[group] + 3 && command < axes[group] + 6) {
+            if (IsEditCommit(code))
+                take(group, command);
+            return true;
+        }
     }
-    if (command >= kScaleLimitX && command < kScaleLimitX + 3) {
-        CharacterFlags ^= kScaleX << (command - kScaleLimitX);
-        return true;
-    }
-    if (command >= kRotateLimitLatitude && command < kRotateLimitLatitude + 3) {
-        CharacterFlags ^= kRotateLatitude << (command - kRotateLimitLatitude);
-        return true;
-    }
-    if (command >= kPositionFieldX && command <= kPositionFieldZ) {
-        if (IsEditCommit(code))
-            TakePositionFields();
-        return true;
-    }
-    if (command >= kScaleFieldX && command <= kScaleFieldZ) {
-        if (IsEditCommit(code))
-            TakeScaleField(command);
-        return true;
-    }
-    if (command >= kLatitudeField && command <= kLongitudeField) {
-        if (IsEditCommit(code))
-            TakeRotationField(command);
-        return true;
-    }
-    switch (command) {
-    case kSegmentList:
+    if (command == ids.segmentList) {
         if (code == SelChangeCode) {
             win::SetFocus(FrameWindow());
-            SelectSegmentByIndex(ComboGetSelection(InfoPanelWindow(), kSegmentList));
+            SelectSegmentByIndex(ComboGetSelection(InfoPanelWindow(), ids.segmentList));
         }
         return true;
-    case kHiddenButton:
+    }
+    if (command == ids.visibilityButton) {
         PressVisibilityButton(editFigure, CtrlHeld(), RightOrShiftHeld());
         return true;
-    case kBoundButton:
-        PressDrawModeButton(editFigure, kDisplayBound, RightOrShiftHeld());
+    }
+    const std::pair<std::uint16_t, std::uint8_t> drawModes[3] = {
+        {ids.boundButton, kDisplayBound},
+        {ids.vectorButton, kDisplayVector},
+        {ids.curvedButton, kDisplayCurved}};
+    for (const auto& [button, mode] : drawModes) {
+        if (command == button) {
+            PressDrawModeButton(editFigure, mode, RightOrShiftHeld());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CharacterWindow::RunPanelField(std::uint16_t command, std::uint16_t code) {
+    const auto take = [this](int group, std::uint16_t id) {
+        if (group == 0)
+            TakePositionFields();
+        else if (group == 1)
+            TakeScaleField(id);
+        else
+            TakeRotationField(id);
+    };
+    if (RunSegmentInfoControl(command, code, kCharacterInfoIds, take))
         return true;
-    case kVectorButton:
-        PressDrawModeButton(editFigure, kDisplayVector, RightOrShiftHeld());
-        return true;
-    case kCurvedButton:
-        PressDrawModeButton(editFigure, kDisplayCurved, RightOrShiftHeld());
-        return true;
+    switch (command) {
     case kCogLimitLatitude:
         CharacterFlags ^= kCogLatitude;
         return true;
@@ -599,12 +587,7 @@ void CharacterWindow::OnKeyDown(std::uint16_t virtualKey) {
             BackToEdit();
         return;
     case win::VK_SPACE:
-        if (ShiftHeld())
-            ForEachDocumentWindow(0, nullptr, nullptr, DrawEveryDocumentWindow);
-        else if (ctrl)
-            Draw(0);
-        else
-            RefreshSiblingViews(0);
+        RedrawForSpaceKey();
         return;
     case win::VK_LEFT:
         Nudge(-1, 0);

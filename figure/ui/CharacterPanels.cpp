@@ -69,35 +69,7 @@ constexpr Row kToolsRows[] = {
     {nullptr, kProjectionMapsTool, 20130, 30, 124, 32, 31, "", kPush},
 };
 
-constexpr Row kInfoRows[] = {
-    {"STATIC", kNoCommand, 0, 4, 1, 100, 17, "Segment/Figure:", kLabelStyle},
-    {"COMBOBOX", kSegmentList, 0, 4, 17, 98, 120, "", kSegmentListStyle},
-    {nullptr, kCurvedButton, 20202, 5, 40, 20, 22, "", kRadioFirst},
-    {nullptr, kVectorButton, 20208, 28, 40, 20, 22, "", kRadio},
-    {nullptr, kBoundButton, 20201, 51, 40, 20, 22, "", kRadio},
-    {nullptr, kHiddenButton, 20203, 80, 40, 20, 22, "", kToggle},
-    {"BUTTON", kNoCommand, 0, 3, 64, 100, 84, "Translate", kFrameStyle},
-    {nullptr, 10530, 20212, 7, 78, 19, 22, "", kToggle},
-    {"EDIT", 10533, 0, 29, 79, 70, 20, "", kFieldStyle},
-    {nullptr, 10531, 20213, 7, 99, 19, 22, "", kToggle},
-    {"EDIT", 10534, 0, 29, 100, 70, 20, "", kFieldStyle},
-    {nullptr, 10532, 20214, 7, 120, 19, 22, "", kToggle},
-    {"EDIT", 10535, 0, 29, 121, 70, 20, "", kFieldStyle},
-    {"BUTTON", kNoCommand, 0, 3, 148, 100, 84, "Scale", kFrameStyle},
-    {nullptr, 10540, 20212, 7, 162, 19, 22, "", kToggle},
-    {"EDIT", 10543, 0, 29, 163, 70, 20, "", kFieldStyle},
-    {nullptr, 10541, 20213, 7, 183, 19, 22, "", kToggle},
-    {"EDIT", 10544, 0, 29, 184, 70, 20, "", kFieldStyle},
-    {nullptr, 10542, 20214, 7, 204, 19, 22, "", kToggle},
-    {"EDIT", 10545, 0, 29, 205, 70, 20, "", kFieldStyle},
-    {"BUTTON", kNoCommand, 0, 3, 232, 100, 84, "Rotate", kFrameStyle},
-    {nullptr, 10550, 20218, 7, 246, 19, 22, "", kToggle},
-    {"EDIT", 10553, 0, 29, 247, 70, 20, "", kFieldStyle},
-    {nullptr, 10551, 20219, 7, 267, 19, 22, "", kToggle},
-    {"EDIT", 10554, 0, 29, 268, 70, 20, "", kFieldStyle},
-    {nullptr, 10552, 20220, 7, 288, 19, 22, "", kToggle},
-    {"EDIT", 10555, 0, 29, 289, 70, 20, "", kFieldStyle},
-};
+constexpr auto kInfoRows = SegmentInfoRows("Segment/Figure:", kCharacterInfoIds);
 
 constexpr Row kConstraintsRows[] = {
     {"BUTTON", kNoCommand, 0, 3, 1, 100, 63, "Latitude", kFrameStyle},

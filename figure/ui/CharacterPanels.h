@@ -45,6 +45,9 @@ inline constexpr std::uint16_t kHiddenButton = 10565;
 inline constexpr std::uint16_t kBoundButton = 10566;
 inline constexpr std::uint16_t kVectorButton = 10567;
 inline constexpr std::uint16_t kCurvedButton = 10568;
+inline constexpr SegmentInfoIds kCharacterInfoIds = {
+    kTranslateLimitX, kScaleLimitX, kRotateLimitLatitude, kSegmentList,
+    kHiddenButton,    kBoundButton, kVectorButton,        kCurvedButton};
 
 // The Constraints window: its joint-limit mode buttons and fields, which typed angles widen,
 // and its COG buttons and fields.

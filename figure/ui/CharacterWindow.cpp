@@ -152,16 +152,7 @@ void FitAndShow(CharacterWindow& window) {
 }
 
 CharacterWindow* RegisterCharacterWindow() {
-    WindowNode* node = RegisterWindow();
-    if (node == nullptr)
-        return nullptr;
-    auto* window = new CharacterWindow;
-    if (window == nullptr) {
-        RemoveWindowNode(node);
-        return nullptr;
-    }
-    node->object = window;
-    return window;
+    return RegisterWindowObject<CharacterWindow>();
 }
 
 CharacterWindow::CharacterWindow() {

@@ -14,9 +14,11 @@
 #include "figure/CharacterTools.h"
 #include "figure/JointLimitAdjust.h"
 #include "figure/Posing.h"
+#include "figure/ui/PanelTables.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 
 class Figure;
@@ -30,6 +32,9 @@ inline constexpr std::int16_t kModeTranslate = 12;
 inline constexpr std::int16_t kModeMove = 14;
 inline constexpr std::int16_t kModePasteSegment = 17;
 inline constexpr std::int16_t kModeRotateCog = 18;
+
+// The axis group of a committed value field: 0 translate, 1 scale, 2 rotate.
+using TakeInfoField = std::function<void(int group, std::uint16_t id)>;
 
 // MouseKeyState: a button went down in a character window and is still held.
 inline constexpr std::uint16_t kMouseHeldInCharacter = 0x10;
@@ -127,6 +132,11 @@ protected:
     // A window of this kind on the same document in the view, for Twin and Quad View, drawing
     // held back until the layout is done; false when it could not be made.
     virtual bool OpenLayoutWindow(std::uint16_t view);
+    // The Info panel's axis buttons toggle their CharacterFlags bits, a committed value
+    // field goes to take, the segment list selects and the display buttons act on the
+    // figure. False for an id that is none of them.
+    bool RunSegmentInfoControl(std::uint16_t command, std::uint16_t code,
+                               const SegmentInfoIds& ids, const TakeInfoField& take);
 
 private:
     void RunCommand(std::uint16_t command, std::uint16_t code);

@@ -89,15 +89,9 @@ void CreateConstraintsWindow(CharacterWindow& window) {
     y = std::max(y, 0);
     SetConstraintsPanelPosition(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
 
-    WindowNode* node = RegisterWindow();
-    if (node == nullptr)
+    auto* object = RegisterWindowObject<ConstraintsWindow>();
+    if (object == nullptr)
         return;
-    auto* object = new ConstraintsWindow;
-    if (object == nullptr) {
-        RemoveWindowNode(node);
-        return;
-    }
-    node->object = object;
     if (!CreateFloatingWindow(object, "Constraints", kStyle, x, y, kClientWidth, kClientHeight,
                               ConstraintsTable()))
         return;

@@ -62,8 +62,7 @@ void ShowPreviewOf(win::HWND dialog, int index) {
 void Start(win::HWND dialog) {
     run->shownName = String();
     LastMaterialName = String();
-    run->showPreview = ReadIniSwitch("GLOBAL", "ShowPreviewFiles", true);
-    SetButtonCheck(dialog, kShowPreviewButton, run->showPreview ? 1 : 0);
+    run->showPreview = CheckShowPreviewBox(dialog, kShowPreviewButton);
     DisableAllWindows();
     CenterDialog(dialog);
     SetWindowTextString(dialog, ResString(kOpenMaterialTitle));

@@ -5,8 +5,10 @@
 #include "app/Window.h"
 #include "platform/WinTypes.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 class Figure;
 class Segment;
@@ -39,15 +41,68 @@ inline constexpr std::uint32_t kPanelLabel = 0x20000;
 inline constexpr std::uint32_t kPanelFrame = 0x7;
 inline constexpr std::uint16_t kNoPanelCommand = 65535;
 
+// The faces of an Info panel's axis buttons: x, y, z, and latitude, roll, longitude.
+inline constexpr std::uint16_t kAxisFaces[3] = {20212, 20213, 20214};
+inline constexpr std::uint16_t kAngleFaces[3] = {20218, 20219, 20220};
+
+// The id the offset on from the first.
+constexpr std::uint16_t PanelId(std::uint16_t first, int offset) {
+    return static_cast<std::uint16_t>(first + offset);
+}
+
+// The rows of an Info panel's frame at the height: three axis buttons with the faces, each
+// with its value field on the right; the buttons' ids and the fields' ids run on by one.
+// clang-format off
+#define PANEL_AXIS_GROUP(title, top, firstButton, firstField, faces)                             \
+    {"BUTTON", kNoPanelCommand, 0, 3, (top), 100, 84, title, kPanelFrame},                       \
+    {nullptr, PanelId(firstButton, 0), (faces)[0], 7, (top) + 14, 19, 22, "", kPanelToggle},     \
+    {"EDIT", PanelId(firstField, 0), 0, 29, (top) + 15, 70, 20, "", kPanelField},                \
+    {nullptr, PanelId(firstButton, 1), (faces)[1], 7, (top) + 35, 19, 22, "", kPanelToggle},     \
+    {"EDIT", PanelId(firstField, 1), 0, 29, (top) + 36, 70, 20, "", kPanelField},                \
+    {nullptr, PanelId(firstButton, 2), (faces)[2], 7, (top) + 56, 19, 22, "", kPanelToggle},     \
+    {"EDIT", PanelId(firstField, 2), 0, 29, (top) + 57, 70, 20, "", kPanelField}
+// clang-format on
+
+// The ids of the segment controls of the character and skeletal windows' Info panels. Each
+// axis group is three buttons (x, y, z or latitude, roll, longitude) followed by their three
+// value fields.
+struct SegmentInfoIds {
+    std::uint16_t translateAxis;
+    std::uint16_t scaleAxis;
+    std::uint16_t rotateAxis;
+    std::uint16_t segmentList;
+    std::uint16_t visibilityButton;
+    std::uint16_t boundButton;
+    std::uint16_t vectorButton;
+    std::uint16_t curvedButton;
+};
+
+// Their Info panel: the label over the segment list, the draw-mode buttons and the visibility
+// button, and the Translate, Scale and Rotate frames.
+constexpr std::array<PanelRow, 27> SegmentInfoRows(const char* label, const SegmentInfoIds& ids) {
+    return {{
+        {"STATIC", kNoPanelCommand, 0, 4, 1, 100, 17, label, kPanelLabel},
+        {"COMBOBOX", ids.segmentList, 0, 4, 17, 98, 120, "", kPanelSegmentList},
+        {nullptr, ids.curvedButton, 20202, 5, 40, 20, 22, "", kPanelRadioFirst},
+        {nullptr, ids.vectorButton, 20208, 28, 40, 20, 22, "", kPanelRadio},
+        {nullptr, ids.boundButton, 20201, 51, 40, 20, 22, "", kPanelRadio},
+        {nullptr, ids.visibilityButton, 20203, 80, 40, 20, 22, "", kPanelToggle},
+        PANEL_AXIS_GROUP("Translate", 64, ids.translateAxis, PanelId(ids.translateAxis, 3),
+                         kAxisFaces),
+        PANEL_AXIS_GROUP("Scale", 148, ids.scaleAxis, PanelId(ids.scaleAxis, 3), kAxisFaces),
+        PANEL_AXIS_GROUP("Rotate", 232, ids.rotateAxis, PanelId(ids.rotateAxis, 3), kAngleFaces),
+    }};
+}
+
 // The control list of the rows, linked in order.
 ControlSpec* BuildPanelTable(const PanelRow* rows, ControlSpec* table, std::size_t count);
 void RefreshPanelClassNames();
 // The tables live as long as the program: every window of a kind shares them, and the drawn
 // buttons keep their state in them.
-template <std::size_t N>
-ControlSpec* SharedPanelTable(const PanelRow (&rows)[N], ControlSpec (&table)[N], bool& built) {
+template <class Rows, std::size_t N>
+ControlSpec* SharedPanelTable(const Rows& rows, ControlSpec (&table)[N], bool& built) {
     if (!built) {
-        BuildPanelTable(rows, table, N);
+        BuildPanelTable(std::data(rows), table, N);
         built = true;
     }
     RefreshPanelClassNames();

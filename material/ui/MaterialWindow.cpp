@@ -115,15 +115,9 @@ std::int16_t MakeMaterialWindow(MaterialNode* root, float frame, std::uint16_t v
     *made = nullptr;
     if (root == nullptr)
         return kMaterialWindowNotCreated;
-    WindowNode* node = RegisterWindow();
-    if (node == nullptr)
+    auto* window = RegisterWindowObject<MaterialWindow>();
+    if (window == nullptr)
         return kMaterialWindowOutOfMemory;
-    auto* window = new MaterialWindow;
-    if (window == nullptr) {
-        RemoveWindowNode(node);
-        return kMaterialWindowOutOfMemory;
-    }
-    node->object = window;
     window->ResetView();
     window->root = root;
     window->selected = root;

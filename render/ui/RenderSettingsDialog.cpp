@@ -393,9 +393,7 @@ void ApplyPreset(win::HWND dialog, std::uint16_t mode) {
 }
 
 void ShowHelpOrSaySo(std::uint16_t context) {
-    if (!ShowHelpTopic(kHelpFileNameId, context)) {
-        ShowHelpFailure();
-    }
+    ShowDialogHelp(context);
 }
 
 // After OK a camera view shows the frame of the new output size.

@@ -117,16 +117,7 @@ bool SculptWindow::SpecialKey(std::uint16_t virtualKey) {
             EnterEditMode();
         return true;
     case win::VK_SPACE:
-        if (ShiftHeld()) {
-            ForEachDocumentWindow(0, nullptr, nullptr, [](Window* object, void*) {
-                object->Draw(0);
-                return 1;
-            });
-        } else if (CtrlHeld()) {
-            Draw(0);
-        } else {
-            RefreshSiblingViews(0);
-        }
+        RedrawForSpaceKey();
         return true;
     case win::VK_LEFT:
     case win::VK_RIGHT:

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr std::uint16_t kHelpButton = 1038;
 constexpr std::uint16_t kHelpContext = 12013;
 
 bool Checked(win::HWND dialog, std::uint16_t id) {
@@ -62,42 +61,10 @@ void SaveSculptPrefs(win::HWND dialog, const SculptEditState& state) {
 }
 
 win::LONG_PTR ModelWindow::PreferencesDialog(WinMessage* message) {
-    const win::HWND dialog = message->window;
-    switch (message->message) {
-    case win::WM_INITDIALOG:
-        DisableAllWindows();
-        CenterDialog(dialog);
-        InitSculptPrefsDialog(dialog, *editState);
-        return 1;
-    case win::WM_COMMAND:
-        switch (win::LOWORD(static_cast<std::uintptr_t>(message->wParam))) {
-        case win::IDOK:
-            ReadSculptPrefsDialog(dialog, *editState);
-            win::EndDialog(dialog, 1);
-            RefreshSiblingViews(0);
-            return 1;
-        case win::IDCANCEL:
-            win::EndDialog(dialog, 0);
-            return 1;
-        case kHelpButton:
-            if (!ShowHelpTopic(kHelpFileNameId, kHelpContext))
-                ShowHelpFailure();
-            return 1;
-        case kSculptMakeDefault:
-            SaveSculptPrefs(dialog, *editState);
-            return 1;
-        default:
-            return 0;
-        }
-    case win::WM_CLOSE:
-        ReadSculptPrefsDialog(dialog, *editState);
-        win::EndDialog(dialog, 1);
-        RefreshSiblingViews(0);
-        return 1;
-    case win::WM_DESTROY:
-        EnableAllWindows();
-        return 0;
-    default:
-        return 0;
-    }
+    return RunPreferencesMessage(
+        message, {[this](win::HWND dialog) { InitSculptPrefsDialog(dialog, *editState); },
+                  [this](win::HWND dialog) { ReadSculptPrefsDialog(dialog, *editState); },
+                  kSculptMakeDefault,
+                  [this](win::HWND dialog) { SaveSculptPrefs(dialog, *editState); },
+                  kHelpContext});
 }

@@ -118,16 +118,7 @@ SculptWindow* NewSculptWindow() {
 } // namespace
 
 SculptWindow* RegisterSculptWindow() {
-    WindowNode* node = RegisterWindow();
-    if (node == nullptr)
-        return nullptr;
-    auto* window = new SculptWindow;
-    if (window == nullptr) {
-        RemoveWindowNode(node);
-        return nullptr;
-    }
-    node->object = window;
-    return window;
+    return RegisterWindowObject<SculptWindow>();
 }
 
 SculptWindow::SculptWindow() {

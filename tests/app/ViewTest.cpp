@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -63,6 +64,40 @@ TEST_F(ViewTest, RefreshDrawsTheWindowsOfTheSameDocumentAndKind) {
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(CurrentMatrix.m[i], edited->viewMatrix.m[i]);
     }
+}
+
+TEST_F(ViewTest, SpaceDrawsTheSiblingsThisViewOrEveryDocumentWindowByModifier) {
+    Sheet* edited = AddSheet(kKindSculpt, 1, 10.0f);
+    Sheet* twin = AddSheet(kKindSculpt, 1, 20.0f);
+    Sheet* otherModel = AddSheet(kKindSculpt, 2, 30.0f);
+    Sheet* otherKind = AddSheet(kKindCharacter, 1, 40.0f);
+    // Not a document window.
+    AddSheet(kKindButtonBar, 1, 0.0f);
+    struct Case {
+        const char* name;
+        std::uint16_t modifiers;
+        std::vector<Sheet*> drawn;
+    };
+    // Shift wins over Ctrl, as the windows always had it.
+    const Case cases[] = {
+        {"none", 0, {edited, twin}},
+        {"Ctrl", kMouseCtrl, {edited}},
+        {"Shift", kMouseShift, {edited, twin, otherModel, otherKind}},
+        {"Shift+Ctrl", kMouseShift | kMouseCtrl, {edited, twin, otherModel, otherKind}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Sheet* sheet : sheets)
+            sheet->draws.clear();
+        MouseKeyState = c.modifiers;
+        edited->RedrawForSpaceKey();
+        for (Sheet* sheet : sheets) {
+            const bool expected =
+                std::find(c.drawn.begin(), c.drawn.end(), sheet) != c.drawn.end();
+            EXPECT_EQ(sheet->draws.size(), expected ? 1u : 0u);
+        }
+    }
+    MouseKeyState = 0;
 }
 
 TEST_F(ViewTest, LastWindowOfADocumentCountsOnlyItsOwnKind) {
