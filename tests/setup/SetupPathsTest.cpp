@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -62,12 +63,27 @@ TEST(SetupPathsTest, ALocationWithoutADriveLiesUnderHome) {
 TEST(SetupPathsTest, FreeSpaceIsThatOfTheNearestExistingDirectory) {
     test::ScopedSettings settings;
     test::ScratchDirectory scratch;
-    struct statvfs info;
-    ASSERT_EQ(statvfs(scratch.path.c_str(), &info), 0);
-    const std::uint64_t expected = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize >> 10;
-    const std::uint64_t measured = FreeSpaceKb(scratch.Stored("not\\yet\\made").CStr());
-    // Other programs write meanwhile: within a megabyte.
-    EXPECT_NEAR(static_cast<double>(measured), static_cast<double>(expected), 1024.0);
+    const auto freeKb = [&] {
+        struct statvfs info{};
+        EXPECT_EQ(statvfs(scratch.path.c_str(), &info), 0);
+        return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize >> 10;
+    };
+    // Other programs write meanwhile: the measure lies between the free space just before and
+    // just after it, within a megabyte, in a round where the disk stayed still enough.
+    std::uint64_t measured = 0;
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    for (int round = 0; round < 20; ++round) {
+        const std::uint64_t before = freeKb();
+        measured = FreeSpaceKb(scratch.Stored("not\\yet\\made").CStr());
+        const std::uint64_t after = freeKb();
+        low = std::min(before, after) - std::min<std::uint64_t>(std::min(before, after), 1024);
+        high = std::max(before, after) + 1024;
+        if (measured >= low && measured <= high)
+            break;
+    }
+    EXPECT_GE(measured, low);
+    EXPECT_LE(measured, high);
     EXPECT_GT(measured, 0u);
     EXPECT_EQ(FreeSpaceKb("Q:\\ZENTOR3"), 0u);
 }
