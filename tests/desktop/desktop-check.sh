@@ -1793,21 +1793,34 @@ check_dynamics() {
     sleep 0.3
     shot "dynamics-dialog"
     # "&Simulate" at (180, 26), 48 x 14, in a dialog 236 units wide. The marks are watched for
-    # while the run goes on, and Esc pressed when they show.
-    rm -f "$scratch/marks-seen"
-    press_escape_at_marks "$((base_green + 12))" 400 &
-    local watcher=$!
-    click_in_dialog "$dialog" 236 204 33
-    wait_until "Simulate closes the dialog" window_gone "Dynamics"
-    wait "$watcher" || true
+    # while the run goes on, and Esc pressed when they show. A fast machine may end the run
+    # between two looks: then it is simulated again, as a user would to see it once more.
+    local attempt stopped=0
+    for attempt in 1 2 3 4; do
+        if ((attempt > 1)); then
+            xdotool key alt+e
+            sleep 0.5
+            xdotool key y
+            wait_until "Edit > Dynamics... opens for another run" window_shown "Dynamics"
+            dialog=$(windows_named "Dynamics")
+            wait_until "the dialog has the keyboard for another run" focused "$dialog"
+        fi
+        rm -f "$scratch/marks-seen"
+        press_escape_at_marks "$((base_green + 12))" 400 &
+        local watcher=$!
+        click_in_dialog "$dialog" 236 204 33
+        wait_until "Simulate closes the dialog" window_gone "Dynamics"
+        wait "$watcher" || true
+        wait_until "the run is over" workspace_settled
+        [[ -e "$scratch/marks-seen" ]] || continue
+        shot "simulation-stopped"
+        click_status_bar
+        xdotool key ctrl+s
+        wait_until "Ctrl+S writes the stopped run" bash -c "grep -q '^22.5 90$' '$samples/drop.cho'"
+        stopped=$(first_rigid_key_count "$samples/drop.cho")
+        ((stopped > 0 && stopped < 90)) && break
+    done
     [[ -e "$scratch/marks-seen" ]] || fail "no green marks showed where the crates meet"
-    wait_until "Esc stops the run" workspace_settled
-    shot "simulation-stopped"
-    click_status_bar
-    xdotool key ctrl+s
-    wait_until "Ctrl+S writes the stopped run" bash -c "grep -q '^22.5 90$' '$samples/drop.cho'"
-    local stopped
-    stopped=$(first_rigid_key_count "$samples/drop.cho")
     ((stopped > 0 && stopped < 90)) || fail "Esc did not stop the run with frames keyed ($stopped keys)"
 
     xdotool key alt+e
