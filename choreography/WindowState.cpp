@@ -78,6 +78,17 @@ bool ScanPlacementValues(const char* text, WindowPlacementValues* p) {
     return true;
 }
 
+bool ScanIndexedPlacement(const char* text, int count, std::int16_t* indexes,
+                          WindowPlacementValues* p) {
+    for (int i = 0; i < count; ++i) {
+        int used = 0;
+        if (CLocaleScan(text, "%hd%n", &indexes[i], &used) != 1)
+            return false;
+        text += used;
+    }
+    return ScanPlacementValues(text, p);
+}
+
 void WriteWindowStateRecord(std::FILE* file, const WindowStateRecord& r) {
     WriteName(file, r.segmentFile);
     WriteName(file, r.figureFile);

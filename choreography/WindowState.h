@@ -45,6 +45,10 @@ inline constexpr std::uint32_t kShowMaximizedCommand = 3;
 void WritePlacementValues(std::FILE* file, const WindowPlacementValues& p);
 // The ten values from the text; false when fewer scan. The length becomes 44.
 bool ScanPlacementValues(const char* text, WindowPlacementValues* p);
+// A window block's first line: `count` indexes naming what the window shows, then the ten
+// placement values; false when fewer scan.
+bool ScanIndexedPlacement(const char* text, int count, std::int16_t* indexes,
+                          WindowPlacementValues* p);
 
 struct WindowStateRecord {
     // From the main pool, zero-filled; null when it cannot be had.

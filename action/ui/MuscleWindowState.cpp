@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kBlockIndexes = 3;
-constexpr int kPlacementValues = 10;
 
 // What a restore takes before the window is made.
 struct Restored {
@@ -64,20 +63,14 @@ bool MakeWindow(MuscleWindow& window, const Restored& restored) {
 
 bool ReadBlock(std::FILE* file, MuscleWindow& window, Restored& restored) {
     char line[kTextLineSize];
-    std::int16_t figureIndex = 0;
-    std::int16_t segmentIndex = 0;
-    std::int16_t entryIndex = 0;
-    WindowPlacementValues& p = restored.placement;
-    std::int32_t flags = 0;
-    std::int32_t showCommand = 0;
+    // The figure, the segment and the action entry.
+    std::int16_t indexes[kBlockIndexes] = {};
     if (ReadTextLine(line, kTextLineSize, file) == nullptr ||
-        CLocaleScan(line, "%hd %hd %hd %d %d %d %d %d %d %d %d %d %d", &figureIndex,
-                    &segmentIndex, &entryIndex, &flags, &showCommand, &p.minimizedX,
-                    &p.minimizedY, &p.maximizedX, &p.maximizedY, &p.normalLeft, &p.normalTop,
-                    &p.normalRight, &p.normalBottom) != kBlockIndexes + kPlacementValues)
+        !ScanIndexedPlacement(line, kBlockIndexes, indexes, &restored.placement))
         return false;
-    p.flags = static_cast<std::uint32_t>(flags);
-    p.showCommand = static_cast<std::uint32_t>(showCommand);
+    const std::int16_t figureIndex = indexes[0];
+    const std::int16_t segmentIndex = indexes[1];
+    const std::int16_t entryIndex = indexes[2];
     std::int16_t view = 0;
     if (!ReadFrameViewLines(file, window, &restored.frame, &view, &restored.cameraPosition))
         return false;

@@ -567,6 +567,35 @@ TEST(WindowStateRecordTest, RecordsWriteAndReadTheirEightLines) {
     }
 }
 
+TEST(WindowStateRecordTest, ABlockLineGivesItsIndexesThenThePlacement) {
+    struct Case {
+        const char* text;
+        int count;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"4 1 2 3 0 0 0 0 -5 6 70 80", 2, true},
+        {"4 9 1 2 3 0 0 0 0 -5 6 70 80", 3, true},
+        {"4 1 2 3 0 0 0 0 -5 6 70", 2, false},
+        {"4", 2, false},
+        {"x 1 2 3 0 0 0 0 -5 6 70 80", 2, false},
+        {"", 3, false},
+    };
+    for (const Case& c : cases) {
+        std::int16_t indexes[3] = {};
+        WindowPlacementValues p;
+        EXPECT_EQ(ScanIndexedPlacement(c.text, c.count, indexes, &p), c.reads) << c.text;
+        if (!c.reads)
+            continue;
+        EXPECT_EQ(indexes[0], 4) << c.text;
+        EXPECT_EQ(indexes[1], c.count == 2 ? 1 : 9) << c.text;
+        EXPECT_EQ(p.flags, 2u) << c.text;
+        EXPECT_EQ(p.showCommand, 3u) << c.text;
+        EXPECT_EQ(p.normalLeft, -5) << c.text;
+        EXPECT_EQ(p.normalBottom, 80) << c.text;
+    }
+}
+
 TEST(SnapshotListTest, SnapshotsAddRemoveAndCount) {
     Snapshot* list = nullptr;
     for (const char* name : {"a", "b", "c"})
